@@ -1,0 +1,16 @@
+#include "commands/arguments.hpp"
+#include "commands/command_bodies.hpp"
+
+namespace hub {
+
+void test_claude_task(CommandCall& call) {
+    auto base_url = read_string(call, "baseUrl");
+    if (!base_url) return call.responder.reject(base_url.error());
+    auto token = read_string(call, "token");
+    if (!token) return call.responder.reject(token.error());
+    auto model = read_string(call, "model");
+    if (!model) return call.responder.reject(model.error());
+    answer_not_yet(call);
+}
+
+}  // namespace hub

@@ -1,0 +1,19 @@
+#include "commands/event_names.hpp"
+
+#include "common/unicode_text.hpp"
+
+namespace hub {
+
+bool is_valid_event_name(std::string_view name) {
+    if (name.empty()) return false;
+    while (!name.empty()) {
+        const auto d = text::decode_front(name);
+        if (!d) return false;
+        const char32_t c = d->cp;
+        if (!(text::is_letter_or_digit(c) || c == '-' || c == '/' || c == ':' || c == '_')) return false;
+        name.remove_prefix(d->length);
+    }
+    return true;
+}
+
+}  // namespace hub

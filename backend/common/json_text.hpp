@@ -1,0 +1,30 @@
+#pragma once
+// The backend's one JSON layer: compact writing for answers and events, strict reading.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "common/result.hpp"
+
+namespace hub::json {
+
+// Objects keep their keys sorted by UTF-8 bytes.
+using Json = nlohmann::json;
+// Objects keep their keys in insertion order, for records whose key order is fixed.
+using OrderedJson = nlohmann::ordered_json;
+
+// Compact text: no blanks, standard escapes only, non-ASCII written unchanged as UTF-8.
+// Invalid UTF-8 inside a string is written as U+FFFD rather than failing.
+std::string compact(const Json& value);
+std::string compact(const OrderedJson& value);
+
+// One JSON string literal for the given text.
+std::string quote(std::string_view text);
+
+// Exactly one JSON value, optionally surrounded by JSON white space. A byte-order mark,
+// an empty text or anything after the value makes the text not parse.
+Result<Json> parse_strict(std::string_view text);
+
+}  // namespace hub::json

@@ -1,0 +1,80 @@
+// hub-invoke: calls one backend command without the window, printing its events and answer.
+//
+//   hub-invoke COMMAND [PAYLOAD]        PAYLOAD is one JSON text, {} when omitted
+//   hub-invoke COMMAND --raw PAYLOAD    PAYLOAD goes to the command as raw bytes
+//
+// Output, UTF-8: one line "event <name> <payload>" per event as it happens, then
+// "ok <answer>" (exit 0) or "err <rejection>" (exit 1). An unknown command prints
+// "unhandled <command>" and exits 2; a usage error exits 64.
+
+#include <cstdio>
+#include <future>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "commands/dispatch.hpp"
+#include "common/json_text.hpp"
+
+namespace {
+
+std::mutex output_mutex;
+
+void print_line(const std::string& line) {
+    std::lock_guard lock(output_mutex);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class PrintingEmitter final : public hub::EventEmitter {
+public:
+    hub::Status emit(std::string_view event, std::string payload_json) override {
+        print_line("event " + std::string(event) + " " + payload_json);
+        return {};
+    }
+};
+
+int usage(const char* message) {
+    std::cerr << "hub-invoke: " << message << "\n"
+              << "usage: hub-invoke COMMAND [PAYLOAD]\n"
+              << "       hub-invoke COMMAND --raw PAYLOAD\n";
+    return 64;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage("missing command");
+    const std::string command = argv[1];
+
+    hub::Payload payload = hub::json::Json::object();
+    if (argc == 4 && std::string_view(argv[2]) == "--raw") {
+        const std::string_view raw = argv[3];
+        payload = hub::RawBytes{{raw.begin(), raw.end()}};
+    } else if (argc == 3) {
+        auto parsed = hub::json::parse_strict(argv[2]);
+        if (!parsed) return usage(("the payload is not one JSON text: " + parsed.error()).c_str());
+        payload = std::move(*parsed);
+    } else if (argc != 2) {
+        return usage("too many arguments");
+    }
+
+    std::promise<hub::Answer> answered;
+    auto answer = answered.get_future();
+    hub::CommandCall call{
+        command,
+        std::move(payload),
+        hub::Responder([&answered](hub::Answer a) { answered.set_value(std::move(a)); }),
+        std::make_shared<PrintingEmitter>(),
+    };
+
+    if (!hub::dispatch_command(std::move(call))) {
+        print_line("unhandled " + command);
+        return 2;
+    }
+    const hub::Answer result = answer.get();
+    print_line((result.ok ? "ok " : "err ") + result.json_text);
+    return result.ok ? 0 : 1;
+}

@@ -1,0 +1,21 @@
+#include "platform/os_error.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+namespace hub::platform {
+
+std::string describe_os_error(int code) {
+    char buffer[256];
+    // GNU strerror_r may return a static string instead of filling the buffer.
+    const char* message = strerror_r(code, buffer, sizeof buffer);
+    std::string text = message ? message : "Unknown error";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text + " (os error " + std::to_string(code) + ")";
+}
+
+int last_os_error() { return errno; }
+
+std::string describe_last_os_error() { return describe_os_error(errno); }
+
+}  // namespace hub::platform

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds everything and runs every test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+
+status=0
+ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
+if [ -f ui/package.json ]; then
+  (cd ui && npm run --silent test) || status=1
+fi
+exit "$status"
