@@ -1,5 +1,6 @@
 #include "commands/arguments.hpp"
 #include "commands/command_bodies.hpp"
+#include "engine/saved_configs.hpp"
 
 namespace hub {
 
@@ -8,15 +9,17 @@ void save_config_command(CommandCall& call) {
     if (!name) return call.responder.reject(name.error());
     auto env = read_env_map(call, "env");
     if (!env) return call.responder.reject(env.error());
-    answer_not_yet(call);
+    answer(call.responder, save_config(configs_path(), *name, *env));
 }
 
 void delete_config_command(CommandCall& call) {
     auto name = read_string(call, "name");
     if (!name) return call.responder.reject(name.error());
-    answer_not_yet(call);
+    answer(call.responder, delete_config(configs_path(), *name));
 }
 
-void list_configs_command(CommandCall& call) { answer_not_yet(call); }
+void list_configs_command(CommandCall& call) {
+    call.responder.resolve(configs_json(load_configs(configs_path()).configs));
+}
 
 }  // namespace hub

@@ -1,0 +1,71 @@
+#include "engine/settings_backups.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/file_text.hpp"
+#include "engine/settings_paths.hpp"
+#include "platform/file_store.hpp"
+
+namespace hub {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Enough for any number of backups in one second; ends the search if names stay taken.
+constexpr unsigned kMaxNameAttempts = 100000;
+
+struct PruneCandidate {
+    fs::path path;
+    std::optional<fs::file_time_type> modified;  // none sorts before every known time
+};
+
+bool older(const PruneCandidate& a, const PruneCandidate& b) {
+    if (!a.modified) return b.modified.has_value();
+    return b.modified && *a.modified < *b.modified;
+}
+
+}  // namespace
+
+Result<fs::path> take_backup(const fs::path& path, std::uint64_t seconds) {
+    const fs::path first_choice = backup_file_path(path, seconds);
+    for (unsigned attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        fs::path candidate = first_choice;
+        if (attempt > 0) candidate += "." + std::to_string(attempt);
+        const auto error = platform::copy_to_new_file(path, candidate);
+        if (!error) return candidate;
+        if (error != std::errc::file_exists) return fail(os_error_text(error));
+    }
+    return fail(os_error_text(std::make_error_code(std::errc::file_exists)));
+}
+
+void prune_backups(const fs::path& path, std::uint32_t keep_recent) {
+    const auto parent = parent_of(path);
+    if (!parent) return;
+    const auto stem = file_stem_text(path);
+    if (!stem) return;
+    const std::string prefix = backup_prefix(*stem);
+
+    std::error_code error;
+    fs::directory_iterator listing(*parent, error);
+    if (error) return;
+    std::vector<PruneCandidate> candidates;
+    for (; listing != fs::directory_iterator(); listing.increment(error)) {
+        if (error) break;
+        if (!is_backup_name(*listing, prefix)) continue;
+        fs::path candidate = *parent / listing->path().filename();
+        auto modified = modified_time(candidate);
+        candidates.push_back({std::move(candidate), modified});
+    }
+    if (candidates.size() <= keep_recent) return;
+    std::stable_sort(candidates.begin(), candidates.end(), older);
+    const std::size_t surplus = candidates.size() - keep_recent;
+    for (std::size_t i = 0; i < surplus; ++i) delete_backup_file(candidates[i].path);
+}
+
+void delete_backup_file(const fs::path& path) { [[maybe_unused]] const auto ignored = platform::remove_file(path); }
+
+}  // namespace hub

@@ -1,0 +1,41 @@
+#pragma once
+// Whole-file reads and writes for files that must never be left half written: a write
+// goes to a temporary file beside the target, is flushed to disk and then renamed over the
+// target, so a crash or a full disk leaves the old content or the new, never a mix.
+//
+// Errors are the system's codes (errno on POSIX, GetLastError on Windows) in
+// std::system_category; platform::describe_os_error turns a code into its text.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace hub::platform {
+
+// Who may read a file that a write creates or replaces.
+enum class FileAccess {
+    owner_only,     // the user alone
+    keep_existing,  // as the replaced file was; the user alone when there was none
+};
+
+std::error_code read_whole_file(const std::filesystem::path& path, std::string& bytes);
+
+// Replaces the target's whole content. A target that is a link is followed, so the link
+// stays and the file it names changes. A file that cannot be written fails as it would for
+// a plain write.
+std::error_code replace_file_contents(const std::filesystem::path& target, std::string_view bytes, FileAccess access);
+
+// The same with the content and the last-write time of `source`.
+std::error_code replace_file_with_copy(const std::filesystem::path& source, const std::filesystem::path& target,
+                                       FileAccess access);
+
+// Copies the content and the last-write time of `source` into a new file that only the
+// user can read. Never replaces anything: a taken destination fails with
+// std::errc::file_exists and stays as it was.
+std::error_code copy_to_new_file(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+// Removes one file, or a link itself; a directory is not removed.
+std::error_code remove_file(const std::filesystem::path& path);
+
+}  // namespace hub::platform

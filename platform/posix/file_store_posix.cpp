@@ -1,0 +1,209 @@
+#include "platform/file_store.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+namespace hub::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now, so that a failing close (delayed write errors) can be reported.
+    std::error_code close() {
+        const int fd = std::exchange(fd_, -1);
+        return ::close(fd) == 0 ? std::error_code{} : last_error();
+    }
+
+private:
+    int fd_;
+};
+
+// A file created for writing that is removed again unless it is kept.
+class NewFile {
+public:
+    NewFile(fs::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile() {
+        if (fd_.valid()) fd_.close();
+        if (!kept_) ::unlink(path_.c_str());
+    }
+    int fd() const { return fd_.get(); }
+    const fs::path& path() const { return path_; }
+    std::error_code close() { return fd_.close(); }
+    void keep() { kept_ = true; }
+
+private:
+    fs::path path_;
+    FileDescriptor fd_;
+    bool kept_ = false;
+};
+
+struct FileContent {
+    std::string bytes;
+    timespec modified{};
+};
+
+std::error_code read_all(int fd, std::string& bytes) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            return {};
+        } else if (errno != EINTR) {
+            return last_error();
+        }
+    }
+}
+
+std::error_code write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (errno != EINTR) {
+            return last_error();
+        }
+    }
+    return {};
+}
+
+std::error_code read_content(const fs::path& path, FileContent& content) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return last_error();
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return last_error();
+    content.modified = info.st_mtim;
+    return read_all(fd.get(), content.bytes);
+}
+
+// Writes the bytes, sets the last-write time when given, and flushes all to disk.
+std::error_code fill_and_flush(NewFile& file, std::string_view bytes, const timespec* modified) {
+    if (auto error = write_all(file.fd(), bytes)) return error;
+    if (modified) {
+        const timespec times[2] = {{0, UTIME_OMIT}, *modified};
+        if (::futimens(file.fd(), times) != 0) return last_error();
+    }
+    if (::fsync(file.fd()) != 0) return last_error();
+    return file.close();
+}
+
+// A link as the target is followed, so the link itself survives the rename.
+fs::path followed_target(const fs::path& target) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    char resolved[PATH_MAX];
+    if (!::realpath(target.c_str(), resolved)) return target;
+    return fs::path(resolved);
+}
+
+fs::path directory_of(const fs::path& path) {
+    const fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+std::optional<NewFile> create_temporary_beside(const fs::path& target, std::error_code& error) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path directory = directory_of(target);
+    const std::string stem = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        fs::path candidate = directory / (stem + std::to_string(counter++));
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return std::optional<NewFile>(std::in_place, std::move(candidate), fd);
+        if (errno != EEXIST) {
+            error = last_error();
+            return std::nullopt;
+        }
+    }
+    error = std::make_error_code(std::errc::file_exists);
+    return std::nullopt;
+}
+
+void flush_directory(const fs::path& directory) {
+    FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) ::fsync(fd.get());
+}
+
+std::error_code replace_atomically(const fs::path& requested, std::string_view bytes, FileAccess access,
+                                   const timespec* modified) {
+    const fs::path target = followed_target(requested);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // The rename would succeed on a file the user made read-only; a plain write would not.
+    if (exists && S_ISREG(existing.st_mode) && ::access(target.c_str(), W_OK) != 0) return last_error();
+
+    std::error_code error;
+    auto temporary = create_temporary_beside(target, error);
+    if (!temporary) return error;
+    const bool keep = access == FileAccess::keep_existing && exists && S_ISREG(existing.st_mode);
+    if (::fchmod(temporary->fd(), keep ? (existing.st_mode & 07777) : 0600) != 0) return last_error();
+    if (keep) {
+        // Best effort: keeps the file its owner's when someone else (root) writes it.
+        [[maybe_unused]] const int ignored = ::fchown(temporary->fd(), existing.st_uid, existing.st_gid);
+    }
+    if (auto failure = fill_and_flush(*temporary, bytes, modified)) return failure;
+    if (::rename(temporary->path().c_str(), target.c_str()) != 0) return last_error();
+    temporary->keep();
+    flush_directory(directory_of(target));
+    return {};
+}
+
+}  // namespace
+
+std::error_code read_whole_file(const fs::path& path, std::string& bytes) {
+    FileContent content;
+    auto error = read_content(path, content);
+    bytes = std::move(content.bytes);
+    return error;
+}
+
+std::error_code replace_file_contents(const fs::path& target, std::string_view bytes, FileAccess access) {
+    return replace_atomically(target, bytes, access, nullptr);
+}
+
+std::error_code replace_file_with_copy(const fs::path& source, const fs::path& target, FileAccess access) {
+    FileContent content;
+    if (auto error = read_content(source, content)) return error;
+    return replace_atomically(target, content.bytes, access, &content.modified);
+}
+
+std::error_code copy_to_new_file(const fs::path& source, const fs::path& destination) {
+    FileContent content;
+    if (auto error = read_content(source, content)) return error;
+    const int fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return last_error();
+    NewFile copy(destination, fd);
+    if (::fchmod(copy.fd(), 0600) != 0) return last_error();
+    if (auto error = fill_and_flush(copy, content.bytes, &content.modified)) return error;
+    copy.keep();
+    return {};
+}
+
+std::error_code remove_file(const fs::path& path) {
+    return ::unlink(path.c_str()) == 0 ? std::error_code{} : last_error();
+}
+
+}  // namespace hub::platform
