@@ -1,0 +1,19 @@
+#pragma once
+// Sends one line of an install run to the page as an event.
+
+#include <string_view>
+
+#include "commands/command_call.hpp"
+#include "common/result.hpp"
+#include "engine/progress_line.hpp"
+
+namespace hub {
+
+// "install-progress:" followed by the tool id.
+std::string progress_event_name(std::string_view tool_id);
+
+// Checks the event name, then delivers the line's JSON form to every listener through the
+// application handle. Fails for an invalid name, a missing handle or a delivery error.
+Status emit_progress(const AppHandle& app, std::string_view event, const ProgressLine& line);
+
+}  // namespace hub

@@ -1,0 +1,322 @@
+#include "platform/child_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <map>
+#include <thread>
+#include <utility>
+
+#include "platform/os_error.hpp"
+
+extern char** environ;
+
+namespace hub::platform {
+
+namespace {
+
+constexpr const char* kInterpreter = "/bin/sh";
+
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { reset(); }
+
+    int get() const { return fd_; }
+    bool open() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct Pipe {
+    UniqueFd read_end;
+    UniqueFd write_end;
+};
+
+// Both ends close on exec: a child started by another thread meanwhile must not keep them.
+bool make_pipe(Pipe& pipe) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    pipe.read_end.reset(fds[0]);
+    pipe.write_end.reset(fds[1]);
+    return true;
+}
+
+class SpawnActions {
+public:
+    SpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+    ~SpawnActions() {
+        if (ok_) posix_spawn_file_actions_destroy(&actions_);
+    }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    bool ok() const { return ok_; }
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_{};
+    bool ok_ = false;
+};
+
+bool valid_entry(const EnvironmentEntry& entry) {
+    const auto has_nul = [](const std::string& s) { return s.find('\0') != std::string::npos; };
+    return !entry.name.empty() && entry.name.find('=') == std::string::npos && !has_nul(entry.name) &&
+           !has_nul(entry.value);
+}
+
+// The inherited environment with the extra entries laid over it, as "NAME=value" texts.
+std::vector<std::string> child_environment(const std::vector<EnvironmentEntry>& extra) {
+    std::map<std::string, std::string, std::less<>> overlay;
+    for (const auto& entry : extra) overlay[entry.name] = entry.value;
+    std::vector<std::string> entries;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view inherited = *e;
+        const std::string_view name = inherited.substr(0, inherited.find('='));
+        if (!overlay.contains(name)) entries.emplace_back(inherited);
+    }
+    for (const auto& [name, value] : overlay) entries.push_back(name + "=" + value);
+    return entries;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (auto& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+int poll_timeout_ms(const std::optional<Deadline>& deadline) {
+    if (!deadline) return -1;
+    const auto left = *deadline - std::chrono::steady_clock::now();
+    if (left <= Deadline::duration::zero()) return 0;
+    // Round up, so the poll never wakes just before the deadline and spins.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return static_cast<int>(std::min<long long>(ms, INT_MAX));
+}
+
+bool deadline_reached(const std::optional<Deadline>& deadline) {
+    return deadline && std::chrono::steady_clock::now() >= *deadline;
+}
+
+std::int32_t exit_code_of(const siginfo_t& info) {
+    if (info.si_code == CLD_EXITED) return info.si_status;
+    return -info.si_status;  // killed or dumped by signal si_status
+}
+
+// A descriptor that becomes readable when the child ends, so the wait can sit in poll()
+// beside the pipes. Called through syscall(): this glibc's header declares it without C
+// linkage.
+int open_exit_notice(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+void reap_in_background(pid_t pid) {
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (...) {
+        // Without a thread the child stays a zombie until this process ends.
+    }
+}
+
+}  // namespace
+
+struct ChildProcess::State {
+    pid_t pid = -1;
+    std::array<UniqueFd, 2> outputs;  // indexed by OutputStream
+    UniqueFd exit_notice;              // readable once the child has ended
+    bool waited = false;
+
+    // Reads once from a pipe that poll reported; false when the stream has ended.
+    bool read_once(OutputStream stream, std::array<char, kOutputReadBytes>& buffer, OutputSink* sink,
+                   ReadOn& verdict) {
+        UniqueFd& fd = outputs[static_cast<int>(stream)];
+        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (n > 0) {
+            if (sink) verdict = sink->on_bytes(stream, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+            return true;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+        std::optional<std::string> error;
+        if (n < 0) error = describe_last_os_error();
+        fd.reset();
+        if (sink) verdict = sink->on_end(stream, error);
+        return false;
+    }
+};
+
+ChildProcess::ChildProcess(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
+ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
+
+ChildProcess::~ChildProcess() {
+    if (state_ && state_->pid > 0 && !state_->waited) reap_in_background(state_->pid);
+}
+
+ChildProcess::Started ChildProcess::start(std::string_view command_line, const ChildOptions& options) {
+    Started started;
+    for (const auto& entry : options.extra_environment) {
+        if (!valid_entry(entry)) {
+            started.failure = describe_os_error(EINVAL);
+            return started;
+        }
+    }
+    Pipe out;
+    Pipe err;
+    if (!make_pipe(out) || !make_pipe(err)) {
+        started.failure = describe_last_os_error();
+        return started;
+    }
+    SpawnActions actions;
+    if (!actions.ok()) {
+        started.failure = describe_os_error(ENOMEM);
+        return started;
+    }
+    int rc = 0;
+    if (options.input == ChildInput::null_device) {
+        rc = posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
+    }
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(actions.get(), out.write_end.get(), 1);
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(actions.get(), err.write_end.get(), 2);
+    // Whatever else is open here, without close-on-exec, stays out of the child as well.
+    if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
+    if (rc != 0) {
+        started.failure = describe_os_error(rc);
+        return started;
+    }
+
+    std::vector<std::string> arguments{kInterpreter, "-c", std::string(command_line)};
+    std::vector<std::string> environment = child_environment(options.extra_environment);
+    auto argv = pointers_to(arguments);
+    auto envp = pointers_to(environment);
+    pid_t pid = -1;
+    rc = posix_spawn(&pid, kInterpreter, actions.get(), nullptr, argv.data(), envp.data());
+    if (rc != 0) {
+        started.failure = describe_os_error(rc);
+        return started;
+    }
+
+    auto state = std::make_unique<State>();
+    state->pid = pid;
+    state->outputs[static_cast<int>(OutputStream::standard_output)] = std::move(out.read_end);
+    state->outputs[static_cast<int>(OutputStream::standard_error)] = std::move(err.read_end);
+    // Without a pid descriptor (kernels before 5.3) waiting falls back to a plain waitpid.
+    state->exit_notice.reset(open_exit_notice(pid));
+    started.child.emplace(ChildProcess(std::move(state)));
+    return started;
+}
+
+bool ChildProcess::has_standard_output() const {
+    return state_ && state_->outputs[static_cast<int>(OutputStream::standard_output)].open();
+}
+
+PumpEnd ChildProcess::pump(OutputSink& sink, std::optional<Deadline> deadline) {
+    std::array<char, kOutputReadBytes> buffer;
+    for (;;) {
+        std::array<pollfd, 2> fds{};
+        std::array<OutputStream, 2> streams{};
+        nfds_t count = 0;
+        for (const auto stream : {OutputStream::standard_output, OutputStream::standard_error}) {
+            const UniqueFd& fd = state_->outputs[static_cast<int>(stream)];
+            if (!fd.open()) continue;
+            fds[count] = pollfd{fd.get(), POLLIN, 0};
+            streams[count++] = stream;
+        }
+        if (count == 0) return PumpEnd::streams_ended;
+        const int ready = ::poll(fds.data(), count, poll_timeout_ms(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) {
+            // poll itself failed: count it as a read error on every open stream.
+            const std::string error = describe_last_os_error();
+            for (nfds_t i = 0; i < count; ++i) {
+                state_->outputs[static_cast<int>(streams[i])].reset();
+                if (sink.on_end(streams[i], error) == ReadOn::stop) return PumpEnd::stopped;
+            }
+            continue;
+        }
+        if (ready == 0 && deadline_reached(deadline)) return PumpEnd::deadline_passed;
+        for (nfds_t i = 0; i < count; ++i) {
+            if (fds[i].revents == 0) continue;
+            ReadOn verdict = ReadOn::go_on;
+            state_->read_once(streams[i], buffer, &sink, verdict);
+            if (verdict == ReadOn::stop) return PumpEnd::stopped;
+        }
+    }
+}
+
+ExitWait ChildProcess::wait(std::optional<Deadline> deadline) {
+    ExitWait result;
+    if (!state_ || state_->waited) {
+        result.failure = describe_os_error(ECHILD);
+        return result;
+    }
+    std::array<char, kOutputReadBytes> buffer;
+    ReadOn ignored = ReadOn::go_on;
+    for (;;) {
+        std::array<pollfd, 3> fds{};
+        std::array<OutputStream, 2> streams{};
+        nfds_t count = 0;
+        for (const auto stream : {OutputStream::standard_output, OutputStream::standard_error}) {
+            const UniqueFd& fd = state_->outputs[static_cast<int>(stream)];
+            if (!fd.open()) continue;
+            fds[count] = pollfd{fd.get(), POLLIN, 0};
+            streams[count++] = stream;
+        }
+        const nfds_t pipes = count;
+        if (state_->exit_notice.open()) fds[count++] = pollfd{state_->exit_notice.get(), POLLIN, 0};
+        // Nothing left to watch but the child itself, and no descriptor for it: block.
+        if (count == 0) break;
+        const int ready = ::poll(fds.data(), count, poll_timeout_ms(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) {
+            result.failure = describe_last_os_error();
+            return result;
+        }
+        if (ready == 0 && deadline_reached(deadline)) {
+            result.outcome = ExitWait::Outcome::deadline_passed;
+            return result;
+        }
+        for (nfds_t i = 0; i < pipes; ++i) {
+            if (fds[i].revents != 0) state_->read_once(streams[i], buffer, nullptr, ignored);
+        }
+        if (count > pipes && fds[pipes].revents != 0) break;
+    }
+
+    siginfo_t info{};
+    int rc = 0;
+    while ((rc = ::waitid(P_PID, static_cast<id_t>(state_->pid), &info, WEXITED)) < 0 && errno == EINTR) {
+    }
+    if (rc < 0) {
+        result.failure = describe_last_os_error();
+        return result;
+    }
+    state_->waited = true;
+    result.outcome = ExitWait::Outcome::exited;
+    result.code = exit_code_of(info);
+    return result;
+}
+
+}  // namespace hub::platform
