@@ -1,0 +1,55 @@
+﻿# setup-vscode.ps1 — installs Visual Studio Code from the official winget source, adds a few
+# recommended settings to the user settings.json (values already there are kept; the file is
+# backed up first) and installs a recommended list of extensions from the VS Code Marketplace.
+$Utf8 = New-Object System.Text.UTF8Encoding $false
+[Console]::OutputEncoding = $Utf8
+$Extensions = 'MS-CEINTL.vscode-language-pack-zh-hans', 'ms-python.python', 'ms-vscode.powershell', 'esbenp.prettier-vscode', 'EditorConfig.EditorConfig'
+$Recommended = [ordered]@{ 'files.autoSave' = 'afterDelay'; 'files.encoding' = 'utf8'; 'editor.formatOnSave' = $true; 'editor.fontSize' = 14; 'terminal.integrated.defaultProfile.windows' = 'PowerShell' }
+filter Format-WingetLine {
+    $t = "$_" -split "`r" | Where-Object { $_.Trim() } | Select-Object -Last 1
+    if ($t -and $t -notmatch '^\s*[-\\|/]\s*$' -and $t -notmatch '[█▒]') { $t.TrimEnd() }
+}
+
+$codeCmd = (Get-Command code.cmd -ErrorAction SilentlyContinue).Path
+if ($codeCmd) {
+    '[OK] 已检测到 VS Code，跳过安装'
+} elseif (-not (Get-Command winget -ErrorAction SilentlyContinue)) {
+    '[X] 未找到 winget：请先在 Microsoft Store 安装或更新「应用安装程序」（App Installer）'; exit 1
+} else {
+    '[*] winget install --id Microsoft.VisualStudioCode'
+    winget install --id Microsoft.VisualStudioCode -e --source winget --accept-package-agreements --accept-source-agreements --silent 2>&1 | Format-WingetLine
+    if ($LASTEXITCODE -ne 0 -and $LASTEXITCODE -ne -1978335189) { "[X] VS Code 安装失败（winget 退出码 ${LASTEXITCODE}）"; exit 1 }
+    '[OK] VS Code 安装完成'
+    $codeCmd = "$env:LOCALAPPDATA\Programs\Microsoft VS Code\bin\code.cmd", "$env:ProgramFiles\Microsoft VS Code\bin\code.cmd" |
+        Where-Object { Test-Path -LiteralPath $_ } | Select-Object -First 1
+}
+
+'[*] 写入推荐设置'
+$settingsPath = Join-Path $env:APPDATA 'Code\User\settings.json'
+$current = [pscustomobject]@{}
+if (Test-Path -LiteralPath $settingsPath) {
+    try {
+        Copy-Item -LiteralPath $settingsPath -Destination "${settingsPath}.bak.$(Get-Date -Format 'yyyyMMdd-HHmmss')" -ErrorAction Stop
+        $raw = [IO.File]::ReadAllText($settingsPath)
+        if ($raw.Trim()) { $current = $raw | ConvertFrom-Json -ErrorAction Stop }
+    } catch { $current = $null }
+}
+if ($current -isnot [System.Management.Automation.PSCustomObject]) {
+    '[!] 现有 settings.json 无法备份或解析（可能含注释），保持不变'
+} else {
+    foreach ($k in $Recommended.Keys) {
+        if ($current.PSObject.Properties.Name -notcontains $k) { $current | Add-Member -NotePropertyName $k -NotePropertyValue $Recommended[$k] }
+    }
+    New-Item -ItemType Directory -Force -Path (Split-Path $settingsPath) | Out-Null
+    [IO.File]::WriteAllText($settingsPath, ($current | ConvertTo-Json -Depth 20), $Utf8)
+    '[OK] 推荐设置已写入（你原有的设置保持不变）'
+}
+
+if (-not $codeCmd) { '[X] 找不到 code 命令，扩展未安装：新开终端后再装一次'; exit 1 }
+foreach ($ext in $Extensions) {
+    "[*] 安装扩展 ${ext}"
+    & $codeCmd --install-extension $ext 2>&1 | ForEach-Object { "$_" }
+    if ($LASTEXITCODE -ne 0) { "[!] 扩展 ${ext} 安装失败，可稍后在 VS Code 扩展面板里手动安装" }
+}
+'[OK] VS Code 配置完成'
+exit 0
