@@ -1,0 +1,99 @@
+// How fast the installer's line path goes: a child writes 1,000,000 short tagged lines,
+// which are read, split, checked, classified, serialized and emitted to a counting sink.
+// The floor is a bare loop that reads the same bytes from a pipe and only finds the line
+// feeds. Prints both rates and their ratio; the best of a few rounds counts.
+//
+//   build/bench/install_lines_bench [rounds]
+
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "commands/progress_events.hpp"
+#include "engine/installer.hpp"
+
+namespace {
+
+constexpr long kLines = 1'000'000;
+// Four tagged lines over and over, cut at exactly kLines lines.
+const std::string kProducer =
+    "yes '[*] step one\n[OK] done well\n[!] look here\nplain output text' | head -n " + std::to_string(kLines);
+
+using Clock = std::chrono::steady_clock;
+
+class CountingEmitter final : public hub::EventEmitter {
+public:
+    hub::Status emit(std::string_view, std::string payload_json) override {
+        ++events;
+        bytes += payload_json.size();
+        return {};
+    }
+    long events = 0;
+    std::size_t bytes = 0;
+};
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Lines per second through install_tool's path after the step line.
+double installer_rate() {
+    auto emitter = std::make_shared<CountingEmitter>();
+    const hub::AppHandle app = emitter;
+    const std::string event = hub::progress_event_name("uv");
+    const auto start = Clock::now();
+    const auto code = hub::run_with_progress(kProducer, {}, [&](const hub::ProgressLine& line) {
+        (void)hub::emit_progress(app, event, line);
+    });
+    const double elapsed = seconds_since(start);
+    // The exit line is one event more than the child's lines.
+    if (!code || *code != 0 || emitter->events != kLines + 1) {
+        std::fprintf(stderr, "installer path went wrong: %ld events\n", emitter->events);
+        std::exit(1);
+    }
+    return static_cast<double>(kLines) / elapsed;
+}
+
+// Lines per second for reading the same bytes and finding the line feeds, nothing more.
+double floor_rate() {
+    const auto start = Clock::now();
+    FILE* pipe = popen(kProducer.c_str(), "r");
+    if (!pipe) std::exit(1);
+    char buffer[8192];
+    long lines = 0;
+    for (;;) {
+        const ssize_t n = read(fileno(pipe), buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (const char* p = buffer; (p = static_cast<const char*>(std::memchr(p, '\n', buffer + n - p))); ++p) ++lines;
+    }
+    pclose(pipe);
+    const double elapsed = seconds_since(start);
+    if (lines != kLines) {
+        std::fprintf(stderr, "floor loop went wrong: %ld lines\n", lines);
+        std::exit(1);
+    }
+    return static_cast<double>(kLines) / elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    double installer = 0;
+    double floor = 0;
+    for (int i = 0; i < rounds; ++i) {
+        installer = std::max(installer, installer_rate());
+        floor = std::max(floor, floor_rate());
+    }
+    std::printf("installer line path: %.0f lines/s\n", installer);
+    std::printf("read and split only: %.0f lines/s\n", floor);
+    std::printf("ratio (installer / floor): %.2f\n", installer / floor);
+    return 0;
+}
