@@ -1,0 +1,30 @@
+#pragma once
+// Test helper: a fresh temporary directory, removed with everything in it at the end.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace hub::testing {
+
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view relative) const { return path_ / relative; }
+
+    // Writes `bytes` to the file at `relative`, creating missing directories; gives its path.
+    std::filesystem::path write(std::string_view relative, std::string_view bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The whole file's bytes; empty when it cannot be read.
+std::string read_bytes(const std::filesystem::path& path);
+
+}  // namespace hub::testing
