@@ -1,0 +1,81 @@
+#include "host/bridge_script.hpp"
+
+#include "common/json_text.hpp"
+
+namespace hub::shell {
+
+namespace {
+
+// @CHANNEL@ and @TOKEN@ are filled in as JSON string literals.
+constexpr std::string_view kTemplate = R"JS((function () {
+  'use strict';
+  if (window.__MIRECASTLE_BRIDGE__ !== undefined) return;
+  var channel = window.webkit.messageHandlers[@CHANNEL@];
+  var token = @TOKEN@;
+  var callbacks = new Map();
+  var nextCallback = 1;
+
+  function invoke(cmd, args) {
+    if (typeof cmd !== 'string') return Promise.reject('the command name must be a string');
+    try {
+      return channel.postMessage({token: token, cmd: cmd, args: args === undefined ? {} : args})
+        .then(function (answer) {
+          if (answer[0]) return answer[1];
+          throw answer[1];
+        });
+    } catch (error) {
+      return Promise.reject(String(error));
+    }
+  }
+
+  function registerCallback(fn) {
+    var id = nextCallback++;
+    callbacks.set(id, fn);
+    return id;
+  }
+
+  function unregisterCallback(id) {
+    callbacks.delete(id);
+  }
+
+  function deliver(batch) {
+    for (var i = 0; i < batch.length; i++) {
+      var fn = callbacks.get(batch[i][0]);
+      if (fn === undefined) continue;
+      try {
+        fn(batch[i][1]);
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+
+  Object.defineProperty(window, '__MIRECASTLE_BRIDGE__', {
+    value: Object.freeze({
+      invoke: invoke,
+      registerCallback: registerCallback,
+      unregisterCallback: unregisterCallback,
+      deliver: deliver
+    }),
+    enumerable: false,
+    configurable: false,
+    writable: false
+  });
+})();
+)JS";
+
+void replace(std::string& text, std::string_view placeholder, std::string_view value) {
+    const auto at = text.find(placeholder);
+    if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+}
+
+}  // namespace
+
+std::string bridge_script(std::string_view token) {
+    std::string script(kTemplate);
+    replace(script, "@CHANNEL@", json::quote(kInvokeHandlerName));
+    replace(script, "@TOKEN@", json::quote(token));
+    return script;
+}
+
+}  // namespace hub::shell

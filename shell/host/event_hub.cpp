@@ -1,0 +1,142 @@
+#include "host/event_hub.hpp"
+
+#include <glib.h>
+
+#include <algorithm>
+
+#include "commands/event_names.hpp"
+#include "common/json_text.hpp"
+
+namespace hub::shell {
+
+namespace {
+
+constexpr std::string_view kDeliverPrefix =
+    "window.__MIRECASTLE_BRIDGE__&&window.__MIRECASTLE_BRIDGE__.deliver([";
+constexpr std::string_view kDeliverSuffix = "]);";
+
+Failure invalid_name(std::string_view event) {
+    return fail("invalid event name " + json::quote(event) +
+                ": only letters, digits and the characters - / : _ are allowed");
+}
+
+}  // namespace
+
+Status EventHub::emit(std::string_view event, std::string payload_json) {
+    return enqueue(std::nullopt, event, std::move(payload_json));
+}
+
+Status EventHub::emit_to(std::string_view target_label, std::string_view event, std::string payload_json) {
+    return enqueue(std::string(target_label), event, std::move(payload_json));
+}
+
+Status EventHub::enqueue(std::optional<std::string> target, std::string_view event, std::string payload_json) {
+    if (!is_valid_event_name(event)) return invalid_name(event);
+    bool schedule = false;
+    {
+        std::lock_guard lock(queue_mutex_);
+        queue_.push_back({std::move(target), std::string(event), std::move(payload_json)});
+        schedule = !std::exchange(flush_scheduled_, true);
+    }
+    if (schedule) schedule_flush();
+    return {};
+}
+
+void EventHub::schedule_flush() {
+    // The source holds the hub alive until it has run.
+    auto* self = new std::shared_ptr<EventHub>(shared_from_this());
+    g_idle_add_full(G_PRIORITY_DEFAULT, reinterpret_cast<GSourceFunc>(&EventHub::flush_source), self,
+                    [](gpointer data) { delete static_cast<std::shared_ptr<EventHub>*>(data); });
+}
+
+int EventHub::flush_source(void* hub) {
+    (*static_cast<std::shared_ptr<EventHub>*>(hub))->flush();
+    return G_SOURCE_REMOVE;
+}
+
+void EventHub::flush() {
+    std::vector<Queued> batch;
+    {
+        std::lock_guard lock(queue_mutex_);
+        batch.swap(queue_);
+        flush_scheduled_ = false;
+    }
+    for (auto& window : windows_) {
+        for (const auto& item : batch) {
+            if (item.target && *item.target != window->label) continue;
+            for (const auto& listener : window->listeners) {
+                if (listener.event != item.event) continue;
+                std::string& out = window->pending;
+                if (!out.empty()) out += ',';
+                out += '[';
+                out += std::to_string(listener.callback_id);
+                out += ",{\"event\":";
+                out += json::quote(item.event);
+                out += ",\"id\":";
+                out += std::to_string(listener.id);
+                out += ",\"payload\":";
+                out += item.payload_json;
+                out += "}]";
+            }
+        }
+        if (!window->in_flight) send_pending(*window);
+    }
+}
+
+void EventHub::send_pending(Window& window) {
+    if (window.pending.empty()) return;
+    std::string script;
+    script.reserve(kDeliverPrefix.size() + window.pending.size() + kDeliverSuffix.size());
+    script.append(kDeliverPrefix).append(window.pending).append(kDeliverSuffix);
+    window.pending.clear();
+    window.in_flight = true;
+    std::weak_ptr<EventHub> weak = weak_from_this();
+    const std::string label = window.label;
+    window.runner(std::move(script), [weak, label] {
+        auto hub = weak.lock();
+        if (!hub) return;
+        if (Window* w = hub->find_window(label)) {
+            w->in_flight = false;
+            hub->send_pending(*w);
+        }
+    });
+}
+
+void EventHub::attach_window(std::string label, ScriptRunner runner) {
+    windows_.push_back(std::make_unique<Window>(Window{std::move(label), std::move(runner), {}, {}, false}));
+}
+
+void EventHub::detach_window(std::string_view label) {
+    std::erase_if(windows_, [&](const auto& w) { return w->label == label; });
+}
+
+void EventHub::reset_window(std::string_view label) {
+    if (Window* window = find_window(label)) {
+        window->listeners.clear();
+        window->pending.clear();
+    }
+}
+
+Result<std::uint64_t> EventHub::listen(std::string_view label, std::string_view event, std::uint64_t callback_id) {
+    if (!is_valid_event_name(event)) return invalid_name(event);
+    Window* window = find_window(label);
+    if (!window) return fail("no window labelled " + json::quote(label));
+    const std::uint64_t id = next_listener_id_++;
+    window->listeners.push_back({id, std::string(event), callback_id});
+    return id;
+}
+
+Status EventHub::unlisten(std::string_view label, std::string_view event, std::uint64_t listener_id) {
+    if (!is_valid_event_name(event)) return invalid_name(event);
+    if (Window* window = find_window(label)) {
+        std::erase_if(window->listeners, [&](const Listener& l) { return l.id == listener_id && l.event == event; });
+    }
+    return {};
+}
+
+EventHub::Window* EventHub::find_window(std::string_view label) {
+    const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w->label == label; });
+    return it == windows_.end() ? nullptr : it->get();
+}
+
+}  // namespace hub::shell

@@ -1,0 +1,75 @@
+#pragma once
+// Events from the host, the backend and the page to the page's listeners.
+//
+// Emitting is thread-safe and cheap: the event joins one queue, which the main loop
+// drains once per turn. Each window gets the events of its listeners as one script that
+// calls the bridge's deliver with the whole batch; while a batch is being evaluated the
+// next one gathers, so a fast producer makes bigger batches instead of a frozen page.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/command_call.hpp"
+
+namespace hub::shell {
+
+class EventHub final : public EventEmitter, public std::enable_shared_from_this<EventHub> {
+public:
+    // Evaluates `script` in the window's page and calls `done` (on the main thread) when
+    // the evaluation has finished, whatever its outcome.
+    using ScriptRunner = std::function<void(std::string script, std::function<void()> done)>;
+
+    // Any thread. Fails for an event name outside the allowed characters.
+    Status emit(std::string_view event, std::string payload_json) override;
+    Status emit_to(std::string_view target_label, std::string_view event, std::string payload_json);
+
+    // Main thread only.
+    void attach_window(std::string label, ScriptRunner runner);
+    void detach_window(std::string_view label);
+    // A new page in the window: its listeners and undelivered events are gone.
+    void reset_window(std::string_view label);
+    Result<std::uint64_t> listen(std::string_view label, std::string_view event, std::uint64_t callback_id);
+    Status unlisten(std::string_view label, std::string_view event, std::uint64_t listener_id);
+
+private:
+    struct Queued {
+        std::optional<std::string> target;
+        std::string event;
+        std::string payload_json;
+    };
+    struct Listener {
+        std::uint64_t id;
+        std::string event;
+        std::uint64_t callback_id;
+    };
+    struct Window {
+        std::string label;
+        ScriptRunner runner;
+        std::vector<Listener> listeners;
+        std::string pending;  // batch entries, comma-separated
+        bool in_flight = false;
+    };
+
+    Status enqueue(std::optional<std::string> target, std::string_view event, std::string payload_json);
+    void schedule_flush();
+    static int flush_source(void* hub);
+    void flush();
+    void send_pending(Window& window);
+    Window* find_window(std::string_view label);
+
+    std::mutex queue_mutex_;
+    std::vector<Queued> queue_;
+    bool flush_scheduled_ = false;
+
+    // Main thread only.
+    std::vector<std::unique_ptr<Window>> windows_;
+    std::uint64_t next_listener_id_ = 1;
+};
+
+}  // namespace hub::shell

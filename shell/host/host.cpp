@@ -1,0 +1,173 @@
+#include "host/host.hpp"
+
+#include <gtk/gtk.h>
+#include <sys/random.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "host/bridge_script.hpp"
+#include "host/builtin_operations.hpp"
+#include "host/local_scheme.hpp"
+#include "host/main_thread.hpp"
+#include "lib/fatal.hpp"
+
+namespace hub::shell {
+
+namespace {
+
+constexpr std::string_view kAutomationFlag = "--automation";
+
+std::string random_token() {
+    unsigned char bytes[16] = {};
+    std::size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got <= 0) fatal("no random bytes for the bridge token");
+        filled += static_cast<std::size_t>(got);
+    }
+    static const char hex[] = "0123456789abcdef";
+    std::string token;
+    for (const unsigned char b : bytes) {
+        token += hex[b >> 4];
+        token += hex[b & 15];
+    }
+    return token;
+}
+
+// The web view keeps its data, local storage included, in per-user folders named by the
+// application identifier, so it persists from run to run.
+GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context) {
+    GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), context.config.identifier.c_str(), nullptr));
+    GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), context.config.identifier.c_str(), nullptr));
+    auto manager = adopt_object(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
+        WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr)));
+    auto web_context = adopt_object(webkit_web_context_new_with_website_data_manager(manager.get()));
+    register_local_scheme(web_context.get(), *context.ui_files);
+    return web_context;
+}
+
+}  // namespace
+
+HostBuilder::HostBuilder() : handler_([](CommandCall call) {
+    call.responder.abandon();
+    return false;
+}), setup_([](HostApp&) { return Status{}; }), token_(random_token()) {}
+
+HostBuilder& HostBuilder::add_plugin(std::unique_ptr<Plugin> plugin) {
+    plugins_.push_back(std::move(plugin));
+    return *this;
+}
+
+HostBuilder& HostBuilder::command_handler(CommandHandler handler) {
+    handler_ = std::move(handler);
+    return *this;
+}
+
+HostBuilder& HostBuilder::setup(SetupStep step) {
+    setup_ = std::move(step);
+    return *this;
+}
+
+Result<std::unique_ptr<Host>> HostBuilder::build(AppContext context, std::vector<std::string> arguments) {
+    mark_main_thread();
+    if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+    const auto flag = std::find(arguments.begin(), arguments.end(), kAutomationFlag);
+    const bool automation = flag != arguments.end();
+    if (automation) arguments.erase(flag);
+    std::unique_ptr<Host> host(new Host(std::move(context), std::move(arguments), automation, token_,
+                                        std::move(handler_), std::move(setup_)));
+    auto initialised = host->initialise(std::move(plugins_));
+    if (!initialised) return initialised.failure();
+    return host;
+}
+
+Host::Host(AppContext context, std::vector<std::string> arguments, bool automation, std::string token,
+           CommandHandler handler, SetupStep setup)
+    : app_(std::move(context), std::move(arguments)),
+      automation_(automation),
+      router_(app_, operations_, std::move(handler), token),
+      setup_(std::move(setup)),
+      page_scripts_{bridge_script(token)} {}
+
+void Host::add_page_script(std::string source) { page_scripts_.push_back(std::move(source)); }
+
+void Host::add_operation(std::string name, HostOperation operation) { operations_.add(std::move(name), std::move(operation)); }
+
+Status Host::initialise(std::vector<std::unique_ptr<Plugin>> plugins) {
+    web_context_ = make_web_context(app_.context());
+    if (automation_) {
+        webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
+        g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+            auto& host = *static_cast<Host*>(self);
+            WebKitApplicationInfo* info = webkit_application_info_new();
+            webkit_application_info_set_name(info, host.app_.context().identity.package_name.c_str());
+            const SemVer& v = host.app_.context().identity.version;
+            webkit_application_info_set_version(info, v.major, v.minor, v.patch);
+            webkit_automation_session_set_application_info(session, info);
+            webkit_application_info_unref(info);
+            g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
+                return static_cast<Host*>(self)->automation_view();
+            }), self);
+        }), this);
+    }
+
+    add_event_operations(operations_, app_.events());
+    add_app_operations(operations_, app_.context());
+
+    for (auto& plugin : plugins) {
+        auto status = plugin->initialise(app_, *this);
+        if (!status) return fail("plugin " + std::string(plugin->name()) + ": " + status.error());
+        plugins_.push_back(std::move(plugin));
+    }
+    return {};
+}
+
+void Host::run() {
+    g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer self) {
+        static_cast<Host*>(self)->on_ready();
+        return G_SOURCE_REMOVE;
+    }, this, nullptr);
+    gtk_main();
+    std::exit(0);
+}
+
+void Host::on_ready() {
+    for (const auto& settings : app_.context().config.windows) {
+        if (settings.create_at_start) open_window(settings);
+    }
+    auto set_up = setup_(app_);
+    if (!set_up) fatal("the set-up step failed: " + set_up.error());
+    for (auto& plugin : plugins_) plugin->on_ready(app_);
+}
+
+void Host::open_window(const WindowSettings& settings) {
+    WebWindow::Events events{
+        [this](WebWindow& window, JSCValue* message, ScriptReplyPtr reply) {
+            router_.route(window.label(), window.page_uri(), message, std::move(reply));
+        },
+        [this](WebWindow& window) { app_.events().reset_window(window.label()); },
+        [this](WebWindow& window) { window_destroyed(window.label()); },
+    };
+    const WebWindow::Setup setup{web_context_.get(), settings, app_.context().default_window_icon, page_scripts_, automation_};
+    auto window = std::make_unique<WebWindow>(setup, std::move(events));
+    WebWindow* raw = window.get();
+    app_.events().attach_window(settings.label, [raw](std::string script, std::function<void()> done) {
+        raw->run_script(script, std::move(done));
+    });
+    windows_.push_back(std::move(window));
+}
+
+void Host::window_destroyed(const std::string& label) {
+    app_.events().detach_window(label);
+    std::erase_if(windows_, [&](const auto& w) { return w->label() == label; });
+    if (!windows_.empty()) return;
+    for (auto& plugin : plugins_) plugin->on_exit(app_);
+    gtk_main_quit();
+}
+
+WebKitWebView* Host::automation_view() {
+    return windows_.empty() ? nullptr : windows_.front()->view();
+}
+
+}  // namespace hub::shell

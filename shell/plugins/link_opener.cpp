@@ -1,0 +1,58 @@
+#include "plugins/link_opener.hpp"
+
+#include <gio/gio.h>
+
+#include <memory>
+#include <regex>
+
+#include "host/builtin_operations.hpp"
+#include "host/gobject_ptr.hpp"
+
+namespace hub::shell {
+
+namespace {
+
+// Clicks on a link with target "_blank" to a web, mail or telephone address go to the
+// host's open operation.
+constexpr std::string_view kClickScript = R"JS((function () {
+  'use strict';
+  var bridge = window.__MIRECASTLE_BRIDGE__;
+  if (bridge === undefined) return;
+  document.addEventListener('click', function (event) {
+    var link = event.target instanceof Element ? event.target.closest('a') : null;
+    if (link === null) return;
+    var url = link.href;
+    if (!url || link.target !== '_blank') return;
+    if (!/^(https?:\/\/|mailto:|tel:)/.test(url)) return;
+    event.preventDefault();
+    bridge.invoke('shell:open', {url: url}).catch(function (error) { console.error(error); });
+  });
+})();
+)JS";
+
+void opened(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Responder> responder(static_cast<Responder*>(data));
+    ErrorSlot error;
+    if (g_app_info_launch_default_for_uri_finish(result, &error.out)) return responder->resolve(json::Json(nullptr));
+    responder->reject(std::string("cannot open the link: ") + (error.out ? error.out->message : "unknown error"));
+}
+
+}  // namespace
+
+bool is_openable_link(std::string_view address) {
+    static const std::regex pattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)");
+    return std::regex_search(address.begin(), address.end(), pattern);
+}
+
+Status LinkOpenerPlugin::initialise(HostApp&, PluginRegistrar& registrar) {
+    registrar.add_page_script(std::string(kClickScript));
+    registrar.add_operation("shell:open", [](HostCall& call) {
+        auto url = read_text_argument(call, "url");
+        if (!url) return call.responder.reject(url.error());
+        if (!is_openable_link(*url)) return call.responder.reject("refused to open " + json::quote(*url) + ": not a web, mail or telephone link");
+        g_app_info_launch_default_for_uri_async(url->c_str(), nullptr, nullptr, opened, new Responder(std::move(call.responder)));
+    });
+    return {};
+}
+
+}  // namespace hub::shell

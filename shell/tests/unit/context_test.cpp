@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <string>
+
+#include "commands/event_names.hpp"
+#include "context/app_context.hpp"
+#include "context/semver.hpp"
+#include "lib/fatal.hpp"
+#include "lib/stack_thread.hpp"
+
+namespace hub::shell {
+const UiFileTable& fixture_ui_files();
+}
+
+namespace {
+
+using namespace hub::shell;
+
+TEST(StackThread, RunsTheBodyOnAThreadWithAnEightMiBStack) {
+    auto stack = compute_on_thread_with_stack<std::size_t>(kContextThreadStack, [] {
+        pthread_attr_t attr;
+        pthread_getattr_np(pthread_self(), &attr);
+        std::size_t size = 0;
+        pthread_attr_getstacksize(&attr, &size);
+        pthread_attr_destroy(&attr);
+        // A recursion-heavy body would need this much; touch it to prove it is there.
+        volatile char deep[6 * 1024 * 1024];
+        deep[0] = 1;
+        deep[sizeof deep - 1] = 1;
+        return size;
+    });
+    ASSERT_TRUE(stack.ok());
+    EXPECT_EQ(*stack, 8u * 1024 * 1024);
+}
+
+TEST(StackThread, ReportsAThreadThatCannotStart) {
+    const std::size_t absurd = std::size_t(1) << 60;
+    auto status = run_on_thread_with_stack(absurd, [] { ADD_FAILURE() << "the body ran"; });
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().rfind("unable to create thread with " + describe_stack_size(absurd) + " stack: ", 0), 0u)
+        << status.error();
+    EXPECT_EQ(describe_stack_size(kContextThreadStack), "8MiB");
+}
+
+TEST(Fatal, ReportsMessageAndLocationThenAborts) {
+    EXPECT_DEATH(fatal("the context is broken"), "fatal error: the context is broken\n  at .*context_test\\.cpp:[0-9]+");
+}
+
+TEST(SemVer, ParsesVersions) {
+    auto v = parse_semver("0.1.19");
+    ASSERT_TRUE(v.ok());
+    EXPECT_EQ(*v, (SemVer{0, 1, 19, "", ""}));
+    auto full = parse_semver("1.2.3-rc.1+build.5");
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(*full, (SemVer{1, 2, 3, "rc.1", "build.5"}));
+    for (const char* bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3+", "1..3", "v1.2.3"}) {
+        EXPECT_FALSE(parse_semver(bad).ok()) << bad;
+    }
+}
+
+TEST(AppContext, HoldsTheFixedConfiguration) {
+    const AppContext context = build_app_context(fixture_ui_files());
+    EXPECT_EQ(context.config.identifier, "com.mirecastle.hub");
+    EXPECT_EQ(context.config.identifier.size(), 18u);
+    EXPECT_EQ(context.config.deep_link_schemes, std::vector<std::string>{"mirecastle"});
+    ASSERT_EQ(context.config.windows.size(), 1u);
+    const WindowSettings& w = context.config.windows[0];
+    EXPECT_EQ(w.label, "main");
+    EXPECT_EQ(w.title, "Mirecastle 工具 Hub");
+    EXPECT_EQ(w.url, "index.html");
+    EXPECT_EQ(w.width, 1180.0);
+    EXPECT_EQ(w.height, 760.0);
+    EXPECT_TRUE(w.resizable && w.decorated && w.create_at_start);
+    EXPECT_FALSE(w.developer_tools || w.zoom_hotkeys || w.menu_bar || w.incognito);
+    EXPECT_FALSE(context.config.global_host_api || context.config.content_security_policy);
+    EXPECT_EQ(context.identity.version, (SemVer{0, 1, 19, "", ""}));
+    EXPECT_EQ(context.identity.description, "Mirecastle 工具安装 Hub —— 现有脚本的 GUI 外壳");
+    EXPECT_EQ(context.default_window_icon.rgba.size(), 4096u);
+    EXPECT_EQ(context.default_window_icon.rgba[3], 0) << "the tile's corner is transparent";
+    EXPECT_EQ(context.default_window_icon.rgba[(16 * 32 + 16) * 4 + 3], 255) << "its middle is opaque";
+    EXPECT_EQ(context.ui_files, &fixture_ui_files());
+}
+
+TEST(EventNames, FollowTheCharacterRule) {
+    for (const char* good : {"install-progress:claude-code", "deep-link://new-url", "a_b", "事件1", "x"}) {
+        EXPECT_TRUE(hub::is_valid_event_name(good)) << good;
+    }
+    for (const char* bad : {"", "a b", "a.b", "a!", "a\n", "\xff", "a\"b"}) {
+        EXPECT_FALSE(hub::is_valid_event_name(bad)) << bad;
+    }
+}
+
+}  // namespace
