@@ -1,0 +1,227 @@
+// The built interface in Debian's chromium, served from 127.0.0.1 with a fake host.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { existsSync } from 'node:fs';
+import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, extname, join, normalize, relative, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..');
+const dist = join(root, 'dist');
+const results = join(root, 'test-results');
+
+const types = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+};
+
+function build(outDir) {
+  const args = ['vite', 'build', '--logLevel', 'error', ...(outDir ? ['--outDir', outDir, '--emptyOutDir'] : [])];
+  const run = spawnSync('npx', args, { cwd: root, encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+}
+
+async function listFiles(dir) {
+  const out = [];
+  for (const entry of await readdir(dir, { withFileTypes: true, recursive: true })) {
+    if (entry.isFile()) out.push(relative(dir, join(entry.parentPath ?? entry.path, entry.name)).split(sep).join('/'));
+  }
+  return out.sort();
+}
+
+let server;
+let origin;
+let context;
+let profile;
+const served = [];
+
+before(async () => {
+  if (!existsSync(join(dist, 'index.html'))) build();
+  server = createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = normalize(join(dist, path === '/' ? 'index.html' : path));
+    if (!file.startsWith(dist + sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      served.push(path);
+      res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' }).end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  origin = `http://127.0.0.1:${server.address().port}`;
+
+  profile = await mkdtemp(join(tmpdir(), 'hub-ui-chromium-'));
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+    viewport: { width: 1180, height: 760 },
+  });
+  await mkdir(results, { recursive: true });
+});
+
+after(async () => {
+  await context?.close();
+  await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
+  if (profile) await rm(profile, { recursive: true, force: true });
+});
+
+async function openPage({ withHost }) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (err) => problems.push(String(err)));
+  page.on('console', (msg) => {
+    // Failed loads are checked by URL below; the browser's own favicon probe is not ours.
+    if (msg.text().startsWith('Failed to load resource')) return;
+    if (msg.type() === 'error' || msg.type() === 'warning') problems.push(msg.text());
+  });
+  page.on('response', (res) => {
+    if (res.status() >= 400 && new URL(res.url()).pathname !== '/favicon.ico') problems.push(`${res.status()} ${res.url()}`);
+  });
+  if (withHost) {
+    const catalogue = JSON.parse(await readFile(join(root, 'test', 'fixtures', 'catalogue.json'), 'utf8'));
+    await page.addInitScript((tools) => {
+      window.__HUB_TEST_CATALOGUE__ = tools;
+    }, catalogue);
+    await page.addInitScript({ path: join(root, 'e2e', 'fake-host.js') });
+  }
+  await page.goto(`${origin}/`);
+  return { page, problems };
+}
+
+describe('built files', () => {
+  it('are exactly the nine embedded files, referenced by absolute paths', async () => {
+    const files = await listFiles(dist);
+    assert.equal(files.length, 9, files.join(', '));
+    const script = files.find((f) => /^assets\/index-[\w-]{8}\.js$/.test(f));
+    const style = files.find((f) => /^assets\/index-[\w-]{8}\.css$/.test(f));
+    assert.ok(script && style, files.join(', '));
+    assert.deepEqual(
+      files.filter((f) => f !== script && f !== style),
+      ['brand-mark.svg', 'icons/antigravity.png', 'icons/chrome.png', 'icons/dbeaver.png', 'icons/nanazip.png', 'icons/wsl.png', 'index.html'],
+    );
+    const html = await readFile(join(dist, 'index.html'), 'utf8');
+    assert.match(html, new RegExp(`<script type="module" crossorigin src="/${script}"></script>`));
+    assert.match(html, new RegExp(`<link rel="stylesheet" crossorigin href="/${style}">`));
+    assert.match(html, /<html lang="zh-CN">/);
+    assert.match(html, /<title>Mirecastle Hub<\/title>/);
+    assert.match(html, /<body>\s*<div id="root"><\/div>\s*<\/body>/);
+    const css = await readFile(join(dist, style), 'utf8');
+    assert.doesNotMatch(css, /data:/);
+  });
+
+  it('come out byte for byte the same from the same sources', async () => {
+    const a = await mkdtemp(join(tmpdir(), 'hub-ui-build-a-'));
+    const b = await mkdtemp(join(tmpdir(), 'hub-ui-build-b-'));
+    try {
+      build(a);
+      build(b);
+      const names = await listFiles(a);
+      assert.deepEqual(await listFiles(b), names);
+      for (const name of names) {
+        assert.ok((await readFile(join(a, name))).equals(await readFile(join(b, name))), name);
+      }
+    } finally {
+      await rm(a, { recursive: true, force: true });
+      await rm(b, { recursive: true, force: true });
+    }
+  });
+});
+
+describe('in chromium', () => {
+  it('shows an empty catalogue outside the host', async () => {
+    const { page, problems } = await openPage({ withHost: false });
+    await page.getByText('0 个工具 · 点卡片查看安装').waitFor();
+    assert.equal(await page.locator('.tcard').count(), 0);
+    assert.deepEqual(await page.locator('.shell__nav-item').allInnerTexts(), ['全部\n0']);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it('lists the catalogue, opens a tool and runs its install with a live log', async () => {
+    const { page, problems } = await openPage({ withHost: true });
+    await page.getByText('17 个工具 · 点卡片查看安装').waitFor();
+    assert.equal(await page.locator('.tcard').count(), 17);
+    assert.deepEqual(
+      (await page.locator('.shell__nav-item').allInnerTexts()).map((t) => t.replace(/\s+/g, ' ')),
+      ['全部 17', '开发工具 7', '装机必备 4', '系统工具 6'],
+    );
+    // Every image has loaded from the served files.
+    await page.waitForFunction(() => [...document.images].every((img) => img.complete && img.naturalWidth > 0));
+    const layout = await page.evaluate(() => {
+      const main = document.querySelector('.shell__main');
+      const side = document.querySelector('.shell__side');
+      const card = document.querySelector('.tcard');
+      return {
+        sideWidth: side.getBoundingClientRect().width,
+        pageScrolls: document.documentElement.scrollHeight > window.innerHeight,
+        mainOverflow: getComputedStyle(main).overflowY,
+        cardRadius: getComputedStyle(card).borderRadius,
+        cardBackground: getComputedStyle(card).backgroundColor,
+      };
+    });
+    assert.deepEqual(layout, {
+      sideWidth: 200,
+      pageScrolls: false,
+      mainOverflow: 'auto',
+      cardRadius: '14px',
+      cardBackground: 'rgb(251, 246, 238)',
+    });
+    await page.screenshot({ path: join(results, 'grid.png') });
+
+    await page.locator('.tcard', { hasText: 'Google Chrome' }).click();
+    await page.getByRole('heading', { level: 2, name: 'Google Chrome' }).waitFor();
+    assert.equal(await page.locator('.hub__status').innerText(), '装机必备 · WINDOWS · 未安装');
+
+    await page.getByRole('button', { name: '1. 装本体' }).click();
+    await page.getByText('⏳ 正在安装 Google Chrome，请稍候（进度看下方输出）…').waitFor();
+    assert.equal(await page.getByRole('button', { name: '安装中…' }).isDisabled(), true);
+    await page.locator('.hub__bar-fill').waitFor();
+
+    const result = page.getByText('✅ Google Chrome 安装完成');
+    await result.waitFor();
+    assert.equal(await page.locator('.hub__progress summary').innerText(), '脚本输出（25 行）');
+    assert.equal(await page.locator('pre.hub__log > div').count(), 21);
+    assert.equal(
+      await page.locator('pre.hub__log > div').first().innerText(),
+      '↑ 前 5 行已折叠，点「复制完整日志」查看全部',
+    );
+    assert.equal(await page.locator('pre.hub__log > div').last().innerText(), '[OK] exit 0');
+    assert.equal(await page.getByRole('status').locator('.hub__hint-title').innerText(), '下一步');
+    assert.equal(await page.locator('.hub__bar').count(), 0);
+    assert.equal(await page.evaluate(() => window.__MIRECASTLE_BRIDGE__.listenerCount()), 1); // only install links
+    assert.equal(
+      await result.evaluate((el) => getComputedStyle(el).color),
+      'rgb(47, 158, 110)',
+    );
+    await page.screenshot({ path: join(results, 'install-flow.png'), fullPage: true });
+
+    await page.getByRole('button', { name: '← 返回 全部工具' }).click();
+    const card = page.locator('.tcard', { hasText: 'Google Chrome' });
+    assert.equal(await card.locator('.tcard__status').innerText(), '已安装');
+
+    assert.deepEqual(problems, []);
+    for (const file of ['/brand-mark.svg', '/icons/chrome.png', '/icons/wsl.png']) assert.ok(served.includes(file), file);
+    await page.close();
+  });
+});

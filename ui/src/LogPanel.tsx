@@ -1,0 +1,55 @@
+import { fallbackLogPath, logTailLines } from './install';
+import type { ProgressLine } from './types';
+
+export interface LogPanelProps {
+  toolId: string;
+  lines: ProgressLine[];
+  logPath: string | null;
+  logCopied: boolean;
+  logDeleted: boolean;
+  logToast: string | null;
+  onCopy: () => void;
+  onDelete: () => void;
+}
+
+export function LogPanel({ toolId, lines, logPath, logCopied, logDeleted, logToast, onCopy, onDelete }: LogPanelProps) {
+  const folded = Math.max(0, lines.length - logTailLines);
+  const tail = lines.slice(folded);
+  return (
+    // Mounted afresh for every run and every visit, so it opens again each time.
+    <details className="hub__progress" open>
+      <summary>{`脚本输出（${lines.length} 行）`}</summary>
+      <div className="hub__log-file">
+        日志文件：<code>{logPath ? logPath : fallbackLogPath(toolId)}</code>
+        {logDeleted && <span className="hub__log-hint">（已删除）</span>}
+      </div>
+      <div className="hub__log-tools">
+        <button type="button" className="hub__link" onClick={onCopy}>
+          📋 复制完整日志
+        </button>
+        <button
+          type="button"
+          className="hub__link hub__del"
+          title="删除上面的日志文件"
+          aria-label="删除日志文件"
+          onClick={onDelete}
+        >
+          {logDeleted ? '✅ 已删除' : '删除日志文件'}
+        </button>
+        {logToast !== null && <span className="hub__log-hint">{logToast}</span>}
+        {logCopied && <span className="hub__ok">✅ 已复制</span>}
+        {folded > 0 && <span className="hub__log-hint">{`仅显示最后 ${logTailLines} 行`}</span>}
+      </div>
+      <pre className="hub__log">
+        {folded > 0 && (
+          <div className="hub__line hub__line--info">{`↑ 前 ${folded} 行已折叠，点「复制完整日志」查看全部`}</div>
+        )}
+        {tail.map((line, i) => (
+          <div key={folded + i} className={`hub__line hub__line--${line.level}`}>
+            {line.text}
+          </div>
+        ))}
+      </pre>
+    </details>
+  );
+}

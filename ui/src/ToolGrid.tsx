@@ -1,0 +1,41 @@
+import { categoryTitle } from './catalogue';
+import { ToolIcon } from './icons';
+import { cardStatus, type ToolStates } from './toolState';
+import type { Tool } from './types';
+
+export interface ToolGridProps {
+  activeCategory: string;
+  tools: Tool[];
+  toolStates: ToolStates;
+  onOpen: (id: string) => void;
+}
+
+export function ToolGrid({ activeCategory, tools, toolStates, onOpen }: ToolGridProps) {
+  return (
+    <>
+      <header className="shell__head">
+        <h1>{categoryTitle(activeCategory)}</h1>
+        <p className="shell__head-sub">{`${tools.length} 个工具 · 点卡片查看安装`}</p>
+      </header>
+      <div className="shell__grid">
+        {tools.map((tool) => {
+          const status = cardStatus(toolStates, tool.id);
+          return (
+            <button key={tool.id} type="button" className="tcard" onClick={() => onOpen(tool.id)}>
+              <span className={`tcard__dot tcard__dot--${status.cls}`} aria-hidden="true" />
+              <span className="tcard__icon" aria-hidden="true">
+                <ToolIcon icon={tool.icon} size={30} />
+              </span>
+              <span className="tcard__name">{tool.name}</span>
+              <span className="tcard__desc">{tool.desc}</span>
+              <span className="tcard__foot">
+                <span className="tcard__cat">{tool.category}</span>
+                <span className={`tcard__status tcard__status--${status.cls}`}>{status.label}</span>
+              </span>
+            </button>
+          );
+        })}
+      </div>
+    </>
+  );
+}

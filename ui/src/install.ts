@@ -1,0 +1,41 @@
+import type { EnvMap, ProgressLine, Tool } from './types';
+
+export const logTailLines = 20;
+export const markMs = 1500;
+export const toastMs = 1800;
+
+const alreadyInstalled = /already installed: (\S+)|已装: (\S+)|already latest|No available upgrade found/;
+
+/** The version a run reported as already present, true for "already latest", null when no line says so. */
+export function findAlreadyInstalled(lines: ProgressLine[]): string | true | null {
+  for (const line of lines) {
+    const m = alreadyInstalled.exec(line.text);
+    if (m) return m[1] ?? m[2] ?? true;
+  }
+  return null;
+}
+
+/** Blank values are left out; the rest goes to the script exactly as typed. */
+export function installEnv(values: EnvMap): EnvMap {
+  const env: EnvMap = {};
+  for (const [key, value] of Object.entries(values)) {
+    if (value.trim() !== '') env[key] = value;
+  }
+  return env;
+}
+
+export function detectionLine(name: string, version: string): ProgressLine {
+  return { level: 'ok', text: `${name} 已装: ${version}（跳过安装，已是最新可直接用）` };
+}
+
+export function resultText(tool: Tool, exitCode: number, lines: ProgressLine[]): string {
+  if (exitCode !== 0) return `❌ 安装失败（exit ${exitCode}）——展开下方日志看原因`;
+  const found = findAlreadyInstalled(lines);
+  if (found === true) return `✅ ${tool.name} 已就绪（已是最新，无需重装）`;
+  if (found !== null) return `✅ ${tool.name} 已就绪（v${found}，无需重装）`;
+  return `✅ ${tool.name} 安装完成`;
+}
+
+export function fallbackLogPath(id: string): string {
+  return `%TEMP%\\mirecastle-hub-${id}-install.log`;
+}

@@ -1,0 +1,73 @@
+import type { BackupEntry, ProgressLine, TestResult } from './types';
+
+export type Phase = 'idle' | 'installing' | 'installed' | 'configured' | 'tested';
+
+export interface ToolState {
+  phase: Phase;
+  progress: ProgressLine[];
+  exitCode: number | null;
+  busy: boolean;
+  writeMsg: string | null;
+  testRes: TestResult | null;
+  backups: BackupEntry[];
+  showBackups: boolean;
+}
+
+export type ToolStates = Record<string, ToolState>;
+
+export function initialToolState(): ToolState {
+  return {
+    phase: 'idle',
+    progress: [],
+    exitCode: null,
+    busy: false,
+    writeMsg: null,
+    testRes: null,
+    backups: [],
+    showBackups: false,
+  };
+}
+
+/** Lays `patch` over the tool's entry (or a fresh one); every other entry is kept. */
+export function patchedStates(states: ToolStates, id: string, patch: Partial<ToolState>): ToolStates {
+  return { ...states, [id]: { ...(states[id] ?? initialToolState()), ...patch } };
+}
+
+export function withLine(states: ToolStates, id: string, line: ProgressLine): ToolStates {
+  const current = states[id] ?? initialToolState();
+  return { ...states, [id]: { ...current, progress: [...current.progress, line] } };
+}
+
+export const phaseLabels: Record<Phase, string> = {
+  idle: '未安装',
+  installing: '安装中…',
+  installed: '已安装',
+  configured: '已配置',
+  tested: '已就绪 ✅',
+};
+
+export type CardStatusClass = 'idle' | 'ok' | 'busy';
+
+export function cardStatus(states: ToolStates, id: string): { label: string; cls: CardStatusClass } {
+  switch (states[id]?.phase) {
+    case 'tested':
+    case 'configured':
+      return { label: '已就绪', cls: 'ok' };
+    case 'installed':
+      return { label: '已安装', cls: 'ok' };
+    case 'installing':
+      return { label: '安装中', cls: 'busy' };
+    default:
+      return { label: '未安装', cls: 'idle' };
+  }
+}
+
+export const onboardedKey = 'mirecastle_hub_onboarded_v1';
+
+export function isOnboarded(): boolean {
+  try {
+    return window.localStorage.getItem(onboardedKey) === '1';
+  } catch {
+    return false;
+  }
+}

@@ -1,0 +1,314 @@
+import { act, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { describe, expect, it, vi } from 'vitest';
+import App from '../src/App';
+import { findAlreadyInstalled, installEnv, resultText } from '../src/install';
+import type { ProgressLevel, ProgressLine } from '../src/types';
+import { deferred, FakeHost, installHost, tools } from './fakeHost';
+
+const tool = (id: string) => tools.find((t) => t.id === id)!;
+const line = (text: string, level: ProgressLevel = 'info'): ProgressLine => ({ level, text });
+
+/** Opens a tool's detail view with install_tool held open until the test answers it. */
+async function openTool(name: string, host = installHost()) {
+  const user = userEvent.setup();
+  const install = deferred<number>();
+  host.commands.install_tool = () => install.promise;
+  host.commands.check_installed = () => null;
+  render(<App />);
+  await user.click(await screen.findByText(name));
+  return { host, user, install };
+}
+
+function logLines() {
+  return [...document.querySelectorAll('pre.hub__log > div')].map((d) => [d.className, d.textContent]);
+}
+
+describe('already-installed pattern', () => {
+  it.each<[string[], string | true | null]>([
+    [['[*] checking', 'uv already installed: 0.5.1 (x64)'], '0.5.1'],
+    [['Pi 已装: 1.2.0（跳过）'], '1.2.0（跳过）'],
+    [['winget: No available upgrade found.'], true],
+    [['it is already latest'], true],
+    [['already latest', 'already installed: 9.9'], true], // the first matching line decides
+    [['Already Installed: 1.0', 'done'], null], // case-sensitive
+    [['already installed: '], null], // needs a version
+    [[], null],
+  ])('%j gives %s', (texts, expected) => {
+    expect(findAlreadyInstalled(texts.map((t) => line(t)))).toBe(expected);
+  });
+
+  it.each<[number, string[], string]>([
+    [0, ['uv already installed: 0.5.1'], '✅ uv 已就绪（v0.5.1，无需重装）'],
+    [0, ['No available upgrade found'], '✅ uv 已就绪（已是最新，无需重装）'],
+    [0, ['[OK] done'], '✅ uv 安装完成'],
+    [3, ['already latest'], '❌ 安装失败（exit 3）——展开下方日志看原因'],
+    [-1, [], '❌ 安装失败（exit -1）——展开下方日志看原因'],
+  ])('exit %i after %j reads %s', (code, texts, expected) => {
+    expect(resultText(tool('uv'), code, texts.map((t) => line(t)))).toBe(expected);
+  });
+
+  it('leaves blank form values out of the install environment, untrimmed otherwise', () => {
+    expect(installEnv({ A: 'x', B: '   ', C: '', D: ' y ', E: '\t\n' })).toEqual({ A: 'x', D: ' y ' });
+  });
+});
+
+describe('detection short-circuit', () => {
+  it.each([
+    ['2.0.14 (Claude Code)', '✅ Claude Code 已就绪（v2.0.14，无需重装）'],
+    ['2.0.14', '✅ Claude Code 已就绪（v2.0.14（跳过安装，已是最新可直接用），无需重装）'],
+  ])('a detected version %s skips the install', async (version, result) => {
+    const { host, user } = await openTool('Claude Code');
+    host.commands.check_installed = () => version;
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+
+    expect(await screen.findByText(result)).toHaveClass('hub__ok');
+    expect(logLines()).toEqual([
+      ['hub__line hub__line--ok', `Claude Code 已装: ${version}（跳过安装，已是最新可直接用）`],
+    ]);
+    expect(screen.getByText('开发工具 · windows · 已安装')).toBeInTheDocument();
+    expect(screen.getByRole('status')).toHaveTextContent(`下一步${tool('claude-code').post_install_hint}`);
+    expect(screen.getByRole('button', { name: '🔄 检查更新 / 重装' })).toBeEnabled();
+    expect(host.callsOf('check_installed')).toEqual([{ tool: 'claude-code' }]);
+    expect(host.callsOf('install_tool')).toEqual([]);
+    expect(host.calls.filter((c) => c.cmd === 'event:listen' && c.args.event !== 'deep-link://new-url')).toEqual([]);
+  });
+
+  it('goes on with the install when detection is rejected', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const { host, user, install } = await openTool('Claude Code');
+    host.commands.check_installed = () => {
+      throw 'probe broke';
+    };
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await waitFor(() => expect(host.callsOf('install_tool')).toHaveLength(1));
+    expect(warn).toHaveBeenCalledWith('check_installed', 'probe broke');
+    await act(async () => install.resolve(0));
+    expect(screen.getByText('✅ Claude Code 安装完成')).toBeInTheDocument();
+  });
+});
+
+describe('an install run', () => {
+  it('streams lines into a folded log, marks the tool installed and lets go of the event', async () => {
+    const { host, user, install } = await openTool('Google Chrome');
+    const writeText = vi.spyOn(navigator.clipboard, 'writeText');
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+
+    const event = 'install-progress:chrome';
+    await waitFor(() => expect(host.listenerCount(event)).toBe(1));
+    expect(host.callsOf('check_installed')).toEqual([]); // chrome has no detection command
+    expect(host.callsOf('install_tool')).toEqual([{ id: 'chrome', env: {} }]);
+    expect(screen.getByRole('button', { name: '安装中…' })).toBeDisabled();
+    expect(screen.getByText('⏳ 正在安装 Google Chrome，请稍候（进度看下方输出）…')).toBeInTheDocument();
+    expect(document.querySelector('.hub__bar > .hub__bar-fill')).not.toBeNull();
+    expect(screen.getByText('装机必备 · windows · 安装中…')).toBeInTheDocument();
+
+    const levels: ProgressLevel[] = ['step', 'ok', 'warn', 'err', 'info'];
+    const sent = Array.from({ length: 25 }, (_, i) => line(`line ${i + 1}`, levels[i % 5]));
+    act(() => host.emit(event, ...sent));
+
+    expect(screen.getByText('脚本输出（25 行）')).toBeInTheDocument();
+    expect(screen.getByText('仅显示最后 20 行')).toHaveClass('hub__log-hint');
+    const shown = logLines();
+    expect(shown).toHaveLength(21);
+    expect(shown[0]).toEqual(['hub__line hub__line--info', '↑ 前 5 行已折叠，点「复制完整日志」查看全部']);
+    expect(shown.slice(1)).toEqual(sent.slice(5).map((l) => [`hub__line hub__line--${l.level}`, l.text]));
+    expect(document.querySelector('details.hub__progress')).toHaveAttribute('open');
+    expect(screen.getByText('%TEMP%\\mirecastle-hub-chrome-install.log').tagName).toBe('CODE');
+
+    // The card in the grid shows the run too.
+    await user.click(screen.getByRole('button', { name: '← 返回 全部工具' }));
+    const card = screen.getByText('Google Chrome').closest('button')!;
+    expect(within(card).getByText('安装中')).toHaveClass('tcard__status--busy');
+    expect(card.querySelector('.tcard__dot')).toHaveClass('tcard__dot--busy');
+    await user.click(card);
+
+    await act(async () => install.resolve(0));
+    expect(screen.getByText('✅ Google Chrome 安装完成')).toHaveClass('hub__ok');
+    expect(screen.getByRole('status')).toHaveTextContent(tool('chrome').post_install_hint!);
+    expect(screen.queryByText(/⏳/)).toBeNull();
+    expect(document.querySelector('.hub__bar')).toBeNull();
+    expect(screen.getByRole('button', { name: '🔄 检查更新 / 重装' })).toBeEnabled();
+    await waitFor(() => expect(host.listenerCount(event)).toBe(0));
+
+    act(() => host.emit(event, line('late line')));
+    expect(screen.getByText('脚本输出（25 行）')).toBeInTheDocument();
+
+    await user.click(screen.getByRole('button', { name: '📋 复制完整日志' }));
+    expect(writeText).toHaveBeenCalledWith(sent.map((l) => l.text).join('\n'));
+    expect(await screen.findByText('✅ 已复制')).toHaveClass('hub__ok');
+  });
+
+  it('shows exactly 20 lines without folding', async () => {
+    const { host, user } = await openTool('VLC media player');
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await waitFor(() => expect(host.listenerCount('install-progress:vlc')).toBe(1));
+    act(() => host.emit('install-progress:vlc', ...Array.from({ length: 20 }, (_, i) => line(`l${i}`))));
+    expect(logLines()).toHaveLength(20);
+    expect(screen.queryByText(/前 .* 行已折叠/)).toBeNull();
+    expect(screen.queryByText('仅显示最后 20 行')).toBeNull();
+  });
+
+  it('reads an "already installed" line of a successful run', async () => {
+    const { host, user, install } = await openTool('uv');
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await waitFor(() => expect(host.listenerCount('install-progress:uv')).toBe(1));
+    act(() => host.emit('install-progress:uv', line('[OK] uv already installed: 0.5.1 (winget)', 'ok')));
+    await act(async () => install.resolve(0));
+    expect(screen.getByText('✅ uv 已就绪（v0.5.1，无需重装）')).toBeInTheDocument();
+  });
+
+  it('sends the non-blank form values taken at the click', async () => {
+    const host = installHost();
+    host.commands.read_current_config = () => ({ ANTHROPIC_BASE_URL: ' https://x ', ANTHROPIC_MODEL: '  ' });
+    host.commands.list_configs = () => [];
+    const { user, install } = await openTool('Claude Code', host);
+    await waitFor(() => expect(host.callsOf('list_configs')).toHaveLength(1));
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await waitFor(() => expect(host.callsOf('install_tool')).toHaveLength(1));
+    expect(host.callsOf('install_tool')[0]).toEqual({ id: 'claude-code', env: { ANTHROPIC_BASE_URL: ' https://x ' } });
+    await act(async () => install.resolve(0));
+  });
+});
+
+describe('a failed install', () => {
+  it('names a non-zero exit code and hands the tool back for a retry', async () => {
+    const { host, user, install } = await openTool('Steam');
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await waitFor(() => expect(host.listenerCount('install-progress:steam')).toBe(1));
+    act(() => host.emit('install-progress:steam', line('[X] download failed', 'err')));
+    await act(async () => install.resolve(3));
+
+    expect(screen.getByText('❌ 安装失败（exit 3）——展开下方日志看原因')).toHaveClass('hub__err');
+    expect(screen.queryByRole('status')).toBeNull();
+    expect(screen.getByRole('button', { name: '1. 装本体' })).toBeEnabled();
+    expect(screen.queryByText(/⏳/)).toBeNull();
+    expect(document.querySelector('.hub__bar')).toBeNull();
+    expect(screen.getByText('装机必备 · windows · 未安装')).toBeInTheDocument();
+    expect(logLines()).toEqual([['hub__line hub__line--err', '[X] download failed']]);
+    await waitFor(() => expect(host.listenerCount('install-progress:steam')).toBe(0));
+
+    await user.click(screen.getByRole('button', { name: '← 返回 全部工具' }));
+    const card = screen.getByText('Steam').closest('button')!;
+    expect(within(card).getByText('未安装')).toHaveClass('tcard__status--idle');
+  });
+
+  it('puts a rejection as the last log line with exit -1', async () => {
+    const { host, user, install } = await openTool('NanaZip');
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await waitFor(() => expect(host.listenerCount('install-progress:nanazip')).toBe(1));
+    act(() => host.emit('install-progress:nanazip', line('[*] starting', 'step')));
+    await act(async () => install.reject('spawn 失败: not found (os error 2)'));
+
+    expect(screen.getByText('❌ 安装失败（exit -1）——展开下方日志看原因')).toHaveClass('hub__err');
+    expect(logLines()).toEqual([
+      ['hub__line hub__line--step', '[*] starting'],
+      ['hub__line hub__line--err', 'spawn 失败: not found (os error 2)'],
+    ]);
+    expect(screen.getByRole('button', { name: '1. 装本体' })).toBeEnabled();
+    await waitFor(() => expect(host.listenerCount('install-progress:nanazip')).toBe(0));
+  });
+
+  it('keeps an installed tool installed when a re-install fails', async () => {
+    const { host, user, install } = await openTool('DBeaver Community');
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await act(async () => install.resolve(0));
+    const again = deferred<number>();
+    host.commands.install_tool = () => again.promise;
+    await user.click(screen.getByRole('button', { name: '🔄 检查更新 / 重装' }));
+    expect(screen.queryByText('✅ DBeaver Community 安装完成')).toBeNull(); // a fresh run
+    await act(async () => again.resolve(1));
+    expect(screen.getByText('❌ 安装失败（exit 1）——展开下方日志看原因')).toBeInTheDocument();
+    expect(screen.getByText('开发工具 · windows · 已安装')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: '🔄 检查更新 / 重装' })).toBeEnabled();
+  });
+
+  it('reports a refused progress subscription and does not install', async () => {
+    const host = new FakeHost();
+    host.refuseListen.set('install-progress:docker', 'event:listen not allowed');
+    const { user } = await openTool('Docker Desktop', installHost(host));
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+
+    expect(await screen.findByText('❌ 安装失败（exit -1）——展开下方日志看原因')).toBeInTheDocument();
+    expect(logLines()).toEqual([['hub__line hub__line--err', '订阅安装输出失败: event:listen not allowed']]);
+    expect(host.callsOf('install_tool')).toEqual([]);
+    expect(screen.getByRole('button', { name: '1. 装本体' })).toBeEnabled();
+    expect(host.callbacks.size).toBe(1); // only the install-link handler is left
+  });
+});
+
+describe('log panel actions', () => {
+  async function finishedRun(name: string, host = installHost()) {
+    const opened = await openTool(name, host);
+    const event = `install-progress:${tools.find((t) => t.name === name)!.id}`;
+    await opened.user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await waitFor(() => expect(opened.host.listenerCount(event)).toBe(1));
+    act(() => opened.host.emit(event, line('[OK] done', 'ok')));
+    await act(async () => opened.install.resolve(0));
+    return opened;
+  }
+
+  it('shows the log path and marks the file deleted for 1.5 s', async () => {
+    const host = installHost();
+    host.commands.install_log_path = () => '/tmp/mirecastle-hub-pi-install.log';
+    host.commands.delete_install_log = () => null;
+    host.commands.check_installed = () => 'pi 1.0';
+    const confirm = vi.fn(() => true);
+    vi.stubGlobal('confirm', confirm);
+    const user = userEvent.setup();
+    render(<App />);
+    await user.click(await screen.findByText('Pi'));
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    expect(await screen.findByText('/tmp/mirecastle-hub-pi-install.log')).toBeInTheDocument();
+
+    vi.useFakeTimers();
+    act(() => screen.getByRole('button', { name: '删除日志文件' }).click());
+    await act(async () => {});
+    expect(confirm).toHaveBeenCalledWith('删除 Pi 的安装日志（上面路径那个文件）？');
+    expect(host.callsOf('delete_install_log')).toEqual([{ tool: 'pi' }]);
+    expect(screen.getByRole('button', { name: '删除日志文件' })).toHaveTextContent('✅ 已删除');
+    expect(screen.getByText('（已删除）')).toBeInTheDocument();
+    expect(screen.getByText('日志文件已删除')).toBeInTheDocument();
+
+    act(() => vi.advanceTimersByTime(1500));
+    expect(screen.getByRole('button', { name: '删除日志文件' })).toHaveTextContent(/^删除日志文件$/);
+    expect(screen.queryByText('（已删除）')).toBeNull();
+    expect(screen.queryByText('日志文件已删除')).toBeNull();
+  });
+
+  it('shows a refused deletion for 1.8 s and asks before deleting', async () => {
+    const host = installHost();
+    host.commands.delete_install_log = () => {
+      throw '未知工具';
+    };
+    const confirm = vi.fn(() => false);
+    vi.stubGlobal('confirm', confirm);
+    await finishedRun('Steam', host);
+
+    act(() => screen.getByRole('button', { name: '删除日志文件' }).click());
+    expect(host.callsOf('delete_install_log')).toEqual([]);
+
+    confirm.mockReturnValue(true);
+    vi.useFakeTimers();
+    act(() => screen.getByRole('button', { name: '删除日志文件' }).click());
+    await act(async () => {});
+    expect(screen.getByText('删除失败: 未知工具')).toHaveClass('hub__log-hint');
+    act(() => vi.advanceTimersByTime(1799));
+    expect(screen.getByText('删除失败: 未知工具')).toBeInTheDocument();
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.queryByText('删除失败: 未知工具')).toBeNull();
+  });
+
+  it('alerts when the clipboard refuses the copy', async () => {
+    const alert = vi.fn();
+    vi.stubGlobal('alert', alert);
+    const { host, user } = await openTool('VLC media player');
+    vi.spyOn(navigator.clipboard, 'writeText').mockRejectedValue(new Error('denied'));
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await waitFor(() => expect(host.listenerCount('install-progress:vlc')).toBe(1));
+    act(() => host.emit('install-progress:vlc', line('one')));
+    await user.click(screen.getByRole('button', { name: '📋 复制完整日志' }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith('复制失败（WebView 可能限制了剪贴板）：Error: denied'));
+    expect(screen.queryByText('✅ 已复制')).toBeNull();
+  });
+});
