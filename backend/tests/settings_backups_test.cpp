@@ -2,7 +2,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "engine/backup_listing.hpp"
@@ -16,12 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::StartsWith;
+using testing::file_time_at;
 using testing::read_bytes;
 using testing::ScratchDirectory;
-
-fs::file_time_type at_unix_seconds(std::int64_t seconds) {
-    return std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds)));
-}
 
 std::size_t entry_count(const fs::path& directory) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
@@ -88,14 +84,14 @@ TEST(ListBackups, NewestFirstWithTimesSummariesAndUnreadableContent) {
     ScratchDirectory dir;
     dir.write("settings.json", "{}");
     const auto add = [&](const char* name, const char* text, std::int64_t time) {
-        fs::last_write_time(dir.write(name, text), at_unix_seconds(time));
+        fs::last_write_time(dir.write(name, text), file_time_at(time));
     };
     add("settings.json.bak.3", R"({"env":{"ANTHROPIC_BASE_URL":"https://a.io/x","ANTHROPIC_MODEL":"m1"}})", 1'000);
     add("settings.json.bak.1", "{ broken", 3'000);
     add("settings.json.bak.2", "\xFF\xFE{}", 2'000);
     add("unrelated.json", R"({"model":"x"})", 9'000);
     fs::create_directory(dir / "settings.json.bak.dir");
-    fs::last_write_time(dir / "settings.json.bak.dir", at_unix_seconds(2'500));
+    fs::last_write_time(dir / "settings.json.bak.dir", file_time_at(2'500));
 
     const auto listed = list_backups((dir / "settings.json").string());
     ASSERT_TRUE(listed.ok()) << listed.error();
@@ -119,7 +115,7 @@ TEST(ListBackups, NewestFirstWithTimesSummariesAndUnreadableContent) {
 TEST(ListBackups, EqualTimesKeepTheDirectoryListingOrder) {
     ScratchDirectory dir;
     for (const char* name : {"s.json.bak.a", "s.json.bak.b", "s.json.bak.c", "s.json.bak.d"}) {
-        fs::last_write_time(dir.write(name, "{}"), at_unix_seconds(500));
+        fs::last_write_time(dir.write(name, "{}"), file_time_at(500));
     }
     std::vector<std::string> listing_order;
     for (const auto& entry : fs::directory_iterator(dir.path())) listing_order.push_back(entry.path().filename());
@@ -165,11 +161,11 @@ TEST(RestoreBackup, BacksUpTheCurrentFileFirstThenCopiesTheChosenOne) {
     ScratchDirectory dir;
     const fs::path settings = dir.write("settings.json", "current");
     const fs::path chosen = dir.write("settings.json.bak.100", "chosen");
-    fs::last_write_time(chosen, at_unix_seconds(1'650'000'000));
+    fs::last_write_time(chosen, file_time_at(1'650'000'000));
 
     ASSERT_TRUE(restore_backup(settings.string(), chosen.string()).ok());
     EXPECT_EQ(read_bytes(settings), "chosen");
-    EXPECT_EQ(fs::last_write_time(settings), at_unix_seconds(1'650'000'000));
+    EXPECT_EQ(fs::last_write_time(settings), file_time_at(1'650'000'000));
     EXPECT_EQ(read_bytes(chosen), "chosen");
     std::vector<std::string> current_backups;
     for (const auto& entry : fs::directory_iterator(dir.path())) {

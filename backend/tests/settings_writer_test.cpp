@@ -18,12 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using testing::file_time_at;
 using testing::read_bytes;
 using testing::ScratchDirectory;
-
-fs::file_time_type at_unix_seconds(std::int64_t seconds) {
-    return std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds)));
-}
 
 // Every entry beside the settings file that counts as its backup, by name.
 std::set<std::string> backup_names(const fs::path& settings) {
@@ -57,7 +54,7 @@ TEST(WriteConfig, BacksUpThenMergesIntoEnvKeepingEverythingElse) {
         R"({"z":1,"model":"m","env":{"N":5,"A":"old","O":{"x":1},"KEEP":true},"env2":{"b":1,"a":2}})";
     const fs::path settings = dir.write("settings.json", old_text);
     fs::permissions(settings, fs::perms(0644));
-    fs::last_write_time(settings, at_unix_seconds(1'600'000'000));
+    fs::last_write_time(settings, file_time_at(1'600'000'000));
 
     const auto before = std::chrono::system_clock::now();
     ASSERT_TRUE(write_config(settings.string(), {{"A", "new"}, {"N", "7"}, {"O", ""}}, 5).ok());
@@ -75,7 +72,7 @@ TEST(WriteConfig, BacksUpThenMergesIntoEnvKeepingEverythingElse) {
     const fs::path backup = dir / *names.begin();
     EXPECT_EQ(read_bytes(backup), old_text);
     EXPECT_EQ(permissions_of(backup), 0600u);
-    EXPECT_EQ(fs::last_write_time(backup), at_unix_seconds(1'600'000'000)) << "the backup carries the file's time";
+    EXPECT_EQ(fs::last_write_time(backup), file_time_at(1'600'000'000)) << "the backup carries the file's time";
     const auto seconds = std::stoull(names.begin()->substr(std::string("settings.json.bak.").size()));
     const auto since = std::chrono::floor<std::chrono::seconds>(before.time_since_epoch()).count();
     EXPECT_GE(seconds, static_cast<unsigned long long>(since));
@@ -118,9 +115,9 @@ TEST(WriteConfig, RejectsATopLevelNonObjectAndANonObjectEnvAfterBackupAndPrune) 
     for (const auto& c : cases) {
         ScratchDirectory dir;
         const fs::path settings = dir.write("config.yaml", c.text);
-        fs::last_write_time(settings, at_unix_seconds(1'700'000'100));
+        fs::last_write_time(settings, file_time_at(1'700'000'100));
         const fs::path old_backup = dir.write("config.json.bak.1", "old");
-        fs::last_write_time(old_backup, at_unix_seconds(1'700'000'000));
+        fs::last_write_time(old_backup, file_time_at(1'700'000'000));
 
         const auto status = write_config(settings.string(), {{"A", "1"}}, 1);
         ASSERT_FALSE(status.ok()) << c.text;
@@ -159,17 +156,17 @@ TEST(WriteConfig, ReadAndDirectoryFailuresNameTheirStep) {
 TEST(WriteConfig, PruneRemovesTheOldestBackupsByLastWriteTime) {
     ScratchDirectory dir;
     const fs::path settings = dir.write("settings.json", "{}");
-    fs::last_write_time(settings, at_unix_seconds(1'700'000'900));
+    fs::last_write_time(settings, file_time_at(1'700'000'900));
     const fs::path directory_backup = dir / "settings.json.bak.dir";
     fs::create_directory(directory_backup);
-    fs::last_write_time(directory_backup, at_unix_seconds(1'700'000'000));
+    fs::last_write_time(directory_backup, file_time_at(1'700'000'000));
     // Names and times disagree on purpose: the times decide.
     const std::pair<const char*, std::int64_t> files[] = {
         {"settings.json.bak.9", 1'700'000'100}, {"settings.json.bak.1", 1'700'000'500},
         {"settings.json.bak.old", 1'700'000'200}, {"settings.json.bak.5", 1'700'000'400},
         {"settings.json.bak.7", 1'700'000'300},
     };
-    for (const auto& [name, time] : files) fs::last_write_time(dir.write(name, "{}"), at_unix_seconds(time));
+    for (const auto& [name, time] : files) fs::last_write_time(dir.write(name, "{}"), file_time_at(time));
     dir.write("other.json.bak.1", "{}");
 
     ASSERT_TRUE(write_config(settings.string(), {}, 5).ok());

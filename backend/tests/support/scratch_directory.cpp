@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -28,6 +29,10 @@ fs::path ScratchDirectory::write(std::string_view relative, std::string_view byt
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + file.string());
     return file;
+}
+
+fs::file_time_type file_time_at(std::int64_t unix_seconds) {
+    return std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(unix_seconds)));
 }
 
 std::string read_bytes(const fs::path& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Test helper: a fresh temporary directory, removed with everything in it at the end.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The file time of a moment given in seconds since 1970, for setting last-write times.
+std::filesystem::file_time_type file_time_at(std::int64_t unix_seconds);
 
 // The whole file's bytes; empty when it cannot be read.
 std::string read_bytes(const std::filesystem::path& path);
