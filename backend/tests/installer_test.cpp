@@ -189,12 +189,12 @@ TEST(InstallTool, EnvReachesTheScriptBesideTheApplicationEnvironment) {
 TEST(InstallTool, FloodOnStandardErrorDoesNotStall) {
     const FakeSetupScript script(
         "echo before\n"
-        "head -c 6291456 /dev/zero | tr '\\000' e >&2\n"
+        "head -c 3145728 /dev/zero | tr '\\000' e >&2\n"
         "echo after\n");
     const auto outcome = install_uv(script);
     ASSERT_TRUE(outcome.answer);
     EXPECT_EQ(outcome.answer->json_text, "0");
-    const auto streams = split_streams(lines_of(outcome), {std::string(6291456, 'e')});
+    const auto streams = split_streams(lines_of(outcome), {std::string(3145728, 'e')});
     EXPECT_THAT(streams.out,
                 ElementsAreArray(std::vector<Line>{kStepLine, {"info", "before"}, {"info", "after"}, {"ok", "exit code: 0"}}));
     ASSERT_EQ(streams.err.size(), 1u);

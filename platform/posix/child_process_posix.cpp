@@ -150,21 +150,48 @@ struct ChildProcess::State {
     UniqueFd exit_notice;              // readable once the child has ended
     bool waited = false;
 
-    // Reads once from a pipe that poll reported; false when the stream has ended.
-    bool read_once(OutputStream stream, std::array<char, kOutputReadBytes>& buffer, OutputSink* sink,
-                   ReadOn& verdict) {
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() {
+        if (pid > 0 && !waited) reap_in_background(pid);
+    }
+
+    // The open pipes, then the exit notice when asked for, ready for one poll().
+    struct Watch {
+        std::array<pollfd, 3> fds{};
+        std::array<OutputStream, 2> streams{};
+        nfds_t pipes = 0;
+        nfds_t count = 0;
+    };
+
+    Watch watch(bool with_exit_notice) const {
+        Watch w;
+        for (const auto stream : {OutputStream::standard_output, OutputStream::standard_error}) {
+            const UniqueFd& fd = outputs[static_cast<int>(stream)];
+            if (!fd.open()) continue;
+            w.fds[w.count] = pollfd{fd.get(), POLLIN, 0};
+            w.streams[w.count++] = stream;
+        }
+        w.pipes = w.count;
+        if (with_exit_notice && exit_notice.open()) w.fds[w.count++] = pollfd{exit_notice.get(), POLLIN, 0};
+        return w;
+    }
+
+    // Reads once from a pipe that poll reported, closing it at its end. Without a sink the
+    // bytes are dropped.
+    ReadOn read_once(OutputStream stream, std::array<char, kOutputReadBytes>& buffer, OutputSink* sink) {
         UniqueFd& fd = outputs[static_cast<int>(stream)];
         const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
         if (n > 0) {
-            if (sink) verdict = sink->on_bytes(stream, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-            return true;
+            return sink ? sink->on_bytes(stream, std::string_view(buffer.data(), static_cast<std::size_t>(n)))
+                        : ReadOn::go_on;
         }
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return ReadOn::go_on;
         std::optional<std::string> error;
         if (n < 0) error = describe_last_os_error();
         fd.reset();
-        if (sink) verdict = sink->on_end(stream, error);
-        return false;
+        return sink ? sink->on_end(stream, error) : ReadOn::go_on;
     }
 };
 
@@ -172,9 +199,7 @@ ChildProcess::ChildProcess(std::unique_ptr<State> state) : state_(std::move(stat
 ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
 ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
 
-ChildProcess::~ChildProcess() {
-    if (state_ && state_->pid > 0 && !state_->waited) reap_in_background(state_->pid);
-}
+ChildProcess::~ChildProcess() = default;
 
 ChildProcess::Started ChildProcess::start(std::string_view command_line, const ChildOptions& options) {
     Started started;
@@ -236,33 +261,24 @@ bool ChildProcess::has_standard_output() const {
 PumpEnd ChildProcess::pump(OutputSink& sink, std::optional<Deadline> deadline) {
     std::array<char, kOutputReadBytes> buffer;
     for (;;) {
-        std::array<pollfd, 2> fds{};
-        std::array<OutputStream, 2> streams{};
-        nfds_t count = 0;
-        for (const auto stream : {OutputStream::standard_output, OutputStream::standard_error}) {
-            const UniqueFd& fd = state_->outputs[static_cast<int>(stream)];
-            if (!fd.open()) continue;
-            fds[count] = pollfd{fd.get(), POLLIN, 0};
-            streams[count++] = stream;
-        }
-        if (count == 0) return PumpEnd::streams_ended;
-        const int ready = ::poll(fds.data(), count, poll_timeout_ms(deadline));
+        auto w = state_->watch(false);
+        if (w.count == 0) return PumpEnd::streams_ended;
+        const int ready = ::poll(w.fds.data(), w.count, poll_timeout_ms(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) {
             // poll itself failed: count it as a read error on every open stream.
             const std::string error = describe_last_os_error();
-            for (nfds_t i = 0; i < count; ++i) {
-                state_->outputs[static_cast<int>(streams[i])].reset();
-                if (sink.on_end(streams[i], error) == ReadOn::stop) return PumpEnd::stopped;
+            for (nfds_t i = 0; i < w.pipes; ++i) {
+                state_->outputs[static_cast<int>(w.streams[i])].reset();
+                if (sink.on_end(w.streams[i], error) == ReadOn::stop) return PumpEnd::stopped;
             }
             continue;
         }
         if (ready == 0 && deadline_reached(deadline)) return PumpEnd::deadline_passed;
-        for (nfds_t i = 0; i < count; ++i) {
-            if (fds[i].revents == 0) continue;
-            ReadOn verdict = ReadOn::go_on;
-            state_->read_once(streams[i], buffer, &sink, verdict);
-            if (verdict == ReadOn::stop) return PumpEnd::stopped;
+        for (nfds_t i = 0; i < w.pipes; ++i) {
+            if (w.fds[i].revents != 0 && state_->read_once(w.streams[i], buffer, &sink) == ReadOn::stop) {
+                return PumpEnd::stopped;
+            }
         }
     }
 }
@@ -274,22 +290,11 @@ ExitWait ChildProcess::wait(std::optional<Deadline> deadline) {
         return result;
     }
     std::array<char, kOutputReadBytes> buffer;
-    ReadOn ignored = ReadOn::go_on;
     for (;;) {
-        std::array<pollfd, 3> fds{};
-        std::array<OutputStream, 2> streams{};
-        nfds_t count = 0;
-        for (const auto stream : {OutputStream::standard_output, OutputStream::standard_error}) {
-            const UniqueFd& fd = state_->outputs[static_cast<int>(stream)];
-            if (!fd.open()) continue;
-            fds[count] = pollfd{fd.get(), POLLIN, 0};
-            streams[count++] = stream;
-        }
-        const nfds_t pipes = count;
-        if (state_->exit_notice.open()) fds[count++] = pollfd{state_->exit_notice.get(), POLLIN, 0};
+        auto w = state_->watch(true);
         // Nothing left to watch but the child itself, and no descriptor for it: block.
-        if (count == 0) break;
-        const int ready = ::poll(fds.data(), count, poll_timeout_ms(deadline));
+        if (w.count == 0) break;
+        const int ready = ::poll(w.fds.data(), w.count, poll_timeout_ms(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) {
             result.failure = describe_last_os_error();
@@ -299,10 +304,10 @@ ExitWait ChildProcess::wait(std::optional<Deadline> deadline) {
             result.outcome = ExitWait::Outcome::deadline_passed;
             return result;
         }
-        for (nfds_t i = 0; i < pipes; ++i) {
-            if (fds[i].revents != 0) state_->read_once(streams[i], buffer, nullptr, ignored);
+        for (nfds_t i = 0; i < w.pipes; ++i) {
+            if (w.fds[i].revents != 0) state_->read_once(w.streams[i], buffer, nullptr);
         }
-        if (count > pipes && fds[pipes].revents != 0) break;
+        if (w.count > w.pipes && w.fds[w.pipes].revents != 0) break;
     }
 
     siginfo_t info{};

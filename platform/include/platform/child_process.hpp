@@ -8,6 +8,7 @@
 // is given up runs on by itself.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
