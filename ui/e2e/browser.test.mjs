@@ -197,6 +197,7 @@ describe('in chromium', () => {
     await page.getByText('⏳ 正在安装 Google Chrome，请稍候（进度看下方输出）…').waitFor();
     assert.equal(await page.getByRole('button', { name: '安装中…' }).isDisabled(), true);
     await page.locator('.hub__bar-fill').waitFor();
+    await page.screenshot({ path: join(results, 'installing.png') });
 
     const result = page.getByText('✅ Google Chrome 安装完成');
     await result.waitFor();

@@ -4,7 +4,7 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import App from '../src/App';
 import { installLinkTarget } from '../src/deepLinks';
-import { cardStatus, initialToolState, phaseLabels, type Phase, type ToolStates } from '../src/toolState';
+import { cardStatus, initialToolState, isOnboarded, onboardedKey, phaseLabels, type Phase, type ToolStates } from '../src/toolState';
 import { deferred, FakeHost, installHost, tools } from './fakeHost';
 
 const deepLink = 'deep-link://new-url';
@@ -103,6 +103,25 @@ describe('catalogue and grid', () => {
       configured: '已配置',
       tested: '已就绪 ✅',
     });
+  });
+});
+
+describe('onboarding flag', () => {
+  it.each([
+    ['1', true],
+    ['0', false],
+    ['1 ', false],
+    [null, false],
+  ])('stored %j reads as onboarded: %s', (stored, expected) => {
+    if (stored !== null) window.localStorage.setItem(onboardedKey, stored);
+    expect(isOnboarded()).toBe(expected);
+  });
+
+  it('counts unreadable storage as not onboarded', () => {
+    vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
+      throw new Error('denied');
+    });
+    expect(isOnboarded()).toBe(false);
   });
 });
 

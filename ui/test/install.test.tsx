@@ -171,6 +171,26 @@ describe('an install run', () => {
   });
 });
 
+describe('overlapping runs', () => {
+  it('keeps a running install going while an install link opens another tool', async () => {
+    const { host, user, install } = await openTool('uv');
+    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await waitFor(() => expect(host.listenerCount('install-progress:uv')).toBe(1));
+
+    act(() => host.emit('deep-link://new-url', ['mirecastle://install?pkg=wsl']));
+    expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('WSL');
+    act(() => host.emit('install-progress:uv', line('uv line', 'ok')));
+    await act(async () => install.resolve(0));
+    expect(screen.getByText('系统工具 · windows · 未安装')).toBeInTheDocument();
+    expect(screen.queryByText('脚本输出（1 行）')).toBeNull();
+
+    await user.click(screen.getByRole('button', { name: '← 返回 全部工具' }));
+    await user.click(screen.getByText('uv'));
+    expect(screen.getByText('✅ uv 安装完成')).toBeInTheDocument();
+    expect(logLines()).toEqual([['hub__line hub__line--ok', 'uv line']]);
+  });
+});
+
 describe('a failed install', () => {
   it('names a non-zero exit code and hands the tool back for a retry', async () => {
     const { host, user, install } = await openTool('Steam');
