@@ -1,0 +1,236 @@
+// End-to-end tests of the built mirecastle-hub under Xvfb, driven by WebKitWebDriver.
+//
+//   node host_e2e.mjs PROGRAM GROUP      GROUP: window | install | storage
+//
+// Each run uses a temporary HOME and data folders, and a stand-in powershell on PATH.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, writeFileSync, readdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Driver, makeProfile } from './webdriver.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [program, group] = process.argv.slice(2);
+const wrapper = join(here, 'run_recording_exit.sh');
+const standIns = join(here, '..', 'fixtures', 'bin');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Starts the program in a fresh driver session; `exitCode()` waits for its exit status.
+async function launch(profile, extraEnv = {}) {
+  const exitFile = join(profile.home, `exit-${Date.now()}`);
+  const driver = await Driver.start({
+    ...profile.env,
+    PATH: `${standIns}:${process.env.PATH}`,
+    HUB_APP: program,
+    HUB_EXIT_FILE: exitFile,
+    ...extraEnv,
+  });
+  await driver.newSession(wrapper);
+  await driver.waitFor('return document.readyState === "complete" && !!window.__MIRECASTLE_BRIDGE__', 'the page');
+  driver.exitCode = async () => {
+    for (let i = 0; i < 600 && !existsSync(exitFile); i++) await sleep(50);
+    return existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : 'still running';
+  };
+  return driver;
+}
+
+// Calls the bridge from the page and hands back {ok, value} or {ok: false, error}.
+function invoke(driver, cmd, args) {
+  return driver.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     window.__MIRECASTLE_BRIDGE__.invoke(arguments[0], arguments[1])
+       .then((value) => done({ ok: true, value }), (reason) => done({ ok: false, reason, type: typeof reason }));`,
+    [cmd, args],
+  );
+}
+
+// The X window of the program: its title and size as xwininfo reports them.
+function xWindow(title) {
+  const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
+  const line = tree.split('\n').find((l) => l.includes(`"${title}"`));
+  if (!line) return null;
+  const [, width, height] = line.match(/\)\s+(\d+)x(\d+)\+/);
+  return { width: Number(width), height: Number(height) };
+}
+
+if (group === 'window') {
+  test('the window, the page and the bridge', async (t) => {
+    const profile = makeProfile();
+    const driver = await launch(profile);
+    try {
+      await t.test('window "main" is titled and sized', async () => {
+        assert.deepEqual(xWindow('Mirecastle 工具 Hub'), { width: 1180, height: 760 });
+        const rect = await driver.windowRect();
+        assert.equal(rect.width, 1180);
+        assert.equal(rect.height, 760);
+      });
+
+      await t.test('the module script runs from the local origin', async () => {
+        const page = await driver.execute(`
+          const script = document.querySelector('script[type="module"]');
+          return { href: location.href, script: script && script.src, crossorigin: script && script.hasAttribute('crossorigin'),
+                   rendered: document.getElementById('root').childElementCount };`);
+        assert.equal(page.href, 'mirecastle-hub://localhost/index.html');
+        assert.match(page.script, /^mirecastle-hub:\/\/localhost\/assets\/.+\.js$/);
+        assert.ok(page.crossorigin);
+        assert.ok(page.rendered > 0, 'the module rendered into #root');
+      });
+
+      await t.test('the page lists the 17 tools', async () => {
+        const cards = await driver.waitFor('const n = document.querySelectorAll(".tcard").length; return n >= 17 && n', '17 cards');
+        assert.equal(cards, 17);
+      });
+
+      await t.test('the bridge is one frozen object', async () => {
+        const shape = await driver.execute(`const b = window.__MIRECASTLE_BRIDGE__;
+          return { keys: Object.keys(b).sort(), frozen: Object.isFrozen(b) };`);
+        assert.deepEqual(shape.keys, ['deliver', 'invoke', 'registerCallback', 'unregisterCallback']);
+        assert.ok(shape.frozen);
+      });
+
+      await t.test('commands and host operations answer or refuse', async () => {
+        const tools = await invoke(driver, 'list_tools');
+        assert.equal(tools.ok, true);
+        assert.equal(tools.value.length, 17);
+        assert.deepEqual(await invoke(driver, 'app:version', {}), { ok: true, value: '0.1.19' });
+        const refusals = [
+          ['List_tools', {}, /not found/],
+          ['read_guide', { tool: 42 }, /tool/],
+          ['window:close', {}, /permission denied/],
+          ['window:set_size', {}, /permission denied/],
+          ['window:title', {}, /not available/],
+          ['shell:open', { url: 'file:///etc/passwd' }, /refused to open/],
+          ['event:listen', { event: 'bad name', handler: 1 }, /invalid event name/],
+          ['event:listen', { event: 'ok', handler: 'x' }, /handler/],
+        ];
+        for (const [cmd, args, pattern] of refusals) {
+          const answer = await invoke(driver, cmd, args);
+          assert.equal(answer.ok, false, cmd);
+          assert.equal(answer.type, 'string', cmd);
+          assert.match(answer.reason, pattern, cmd);
+        }
+      });
+
+      await t.test('events reach listeners of their name, in order, in batches', async () => {
+        const got = await driver.executeAsync(`
+          const done = arguments[arguments.length - 1];
+          const bridge = window.__MIRECASTLE_BRIDGE__;
+          const seen = [];
+          const cb = bridge.registerCallback((e) => {
+            seen.push(e);
+            if (e.payload && e.payload.last) done({ seen, id });
+          });
+          let id;
+          (async () => {
+            id = await bridge.invoke('event:listen', { event: 'e2e:ping', handler: cb });
+            await bridge.invoke('event:emit', { event: 'e2e:other', payload: 'not mine' });
+            for (let i = 0; i < 500; i++) bridge.invoke('event:emit', { event: 'e2e:ping', payload: { i } });
+            await bridge.invoke('event:emit_to', { target: 'elsewhere', event: 'e2e:ping', payload: 'lost' });
+            await bridge.invoke('event:emit_to', { target: 'main', event: 'e2e:ping', payload: { last: true } });
+          })().catch((e) => done({ error: String(e) }));`);
+        assert.equal(got.error, undefined);
+        assert.equal(got.seen.length, 501);
+        got.seen.slice(0, 500).forEach((e, i) => assert.deepEqual(e, { event: 'e2e:ping', id: got.id, payload: { i } }));
+        const stopped = await driver.executeAsync(`
+          const done = arguments[arguments.length - 1];
+          const bridge = window.__MIRECASTLE_BRIDGE__;
+          let count = 0;
+          const cb = bridge.registerCallback(() => count++);
+          (async () => {
+            const id = await bridge.invoke('event:listen', { event: 'e2e:stop', handler: cb });
+            await bridge.invoke('event:unlisten', { event: 'e2e:stop', eventId: id });
+            await bridge.invoke('event:emit', { event: 'e2e:stop', payload: 1 });
+            const marker = bridge.registerCallback(() => done(count));
+            await bridge.invoke('event:listen', { event: 'e2e:marker', handler: marker });
+            await bridge.invoke('event:emit', { event: 'e2e:marker', payload: 1 });
+          })();`);
+        assert.equal(stopped, 0, 'no delivery after unlisten');
+      });
+
+      await t.test('the page cannot navigate away from the local origin', async () => {
+        await driver.execute(`location.href = 'https://example.com/'; return 1;`);
+        await sleep(1000);
+        assert.equal(await driver.execute('return location.href'), 'mirecastle-hub://localhost/index.html');
+      });
+
+      await t.test('closing the window ends the program with exit code 0', async () => {
+        await driver.closeWindow().catch(() => {});
+        assert.equal(await driver.exitCode(), '0');
+      });
+    } finally {
+      await driver.stop();
+      profile.remove();
+    }
+  });
+}
+
+if (group === 'install') {
+  test('an install streams its lines while other calls go on', async () => {
+    const profile = makeProfile();
+    const release = join(profile.home, 'release');
+    const lines = 20000;
+    const driver = await launch(profile, { HUB_STANDIN_LINES: String(lines), HUB_STANDIN_WAIT_FOR: release });
+    try {
+      await driver.executeAsync(`
+        const done = arguments[arguments.length - 1];
+        const bridge = window.__MIRECASTLE_BRIDGE__;
+        window.e2e = { lines: [], answer: null };
+        const cb = bridge.registerCallback((e) => window.e2e.lines.push(e.payload));
+        bridge.invoke('event:listen', { event: 'install-progress:vlc', handler: cb }).then(() => {
+          bridge.invoke('install_tool', { id: 'vlc' }).then((code) => { window.e2e.answer = { code }; },
+                                                             (error) => { window.e2e.answer = { error }; });
+          done();
+        });`);
+      // The stand-in writes every line, then waits for the release file: the install is
+      // still running while the page sees its lines and makes other calls.
+      await driver.waitFor(`return window.e2e.lines.length >= ${lines + 1}`, 'the streamed lines');
+      const during = await invoke(driver, 'list_tools');
+      assert.equal(during.ok, true);
+      assert.equal(during.value.length, 17);
+      assert.equal(await driver.execute('return window.e2e.answer'), null, 'the install is still running');
+
+      writeFileSync(release, '');
+      const answer = await driver.waitFor('return window.e2e.answer', 'the install answer');
+      assert.deepEqual(answer, { code: 0 });
+      const received = await driver.waitFor(`const l = window.e2e.lines; return l.length === ${lines + 2} && l`, 'the exit line');
+      const numbered = received.filter((l) => /line \d+$/.test(l.text));
+      assert.equal(numbered.length, lines, 'no line lost');
+      numbered.forEach((l, i) => assert.ok(l.text.endsWith(`line ${i + 1}`), `line ${i + 1} in order`));
+      assert.ok(received.every((l) => ['step', 'ok', 'warn', 'err', 'info'].includes(l.level)));
+      await driver.closeWindow().catch(() => {});
+      assert.equal(await driver.exitCode(), '0');
+    } finally {
+      await driver.stop();
+      profile.remove();
+    }
+  });
+}
+
+if (group === 'storage') {
+  test('local storage survives a restart', async () => {
+    const profile = makeProfile();
+    try {
+      const first = await launch(profile);
+      await first.execute(`localStorage.setItem('e2e-key', '持久'); return 1;`);
+      await first.closeWindow().catch(() => {});
+      assert.equal(await first.exitCode(), '0');
+      await first.stop();
+
+      const dataDir = join(profile.env.XDG_DATA_HOME, 'com.mirecastle.hub');
+      assert.ok(existsSync(dataDir) && readdirSync(dataDir).length > 0, 'data kept under the identifier');
+
+      const second = await launch(profile);
+      try {
+        assert.equal(await second.execute(`return localStorage.getItem('e2e-key')`), '持久');
+        await second.closeWindow().catch(() => {});
+        assert.equal(await second.exitCode(), '0');
+      } finally {
+        await second.stop();
+      }
+    } finally {
+      profile.remove();
+    }
+  });
+}
