@@ -32,14 +32,22 @@ Status EventHub::emit_to(std::string_view target_label, std::string_view event, 
 
 Status EventHub::enqueue(std::optional<std::string> target, std::string_view event, std::string payload_json) {
     if (!is_valid_event_name(event)) return invalid_name(event);
+    push({std::move(target), std::string(event), std::move(payload_json), nullptr});
+    return {};
+}
+
+void EventHub::after_delivered(std::function<void()> then) {
+    push({std::nullopt, {}, {}, std::make_shared<Barrier>(Barrier{0, std::move(then)})});
+}
+
+void EventHub::push(Queued item) {
     bool schedule = false;
     {
         std::lock_guard lock(queue_mutex_);
-        queue_.push_back({std::move(target), std::string(event), std::move(payload_json)});
+        queue_.push_back(std::move(item));
         schedule = !std::exchange(flush_scheduled_, true);
     }
     if (schedule) schedule_flush();
-    return {};
 }
 
 void EventHub::schedule_flush() {
@@ -61,30 +69,57 @@ void EventHub::flush() {
         batch.swap(queue_);
         flush_scheduled_ = false;
     }
+    for (auto& item : batch) add_to_batches(item);
     for (auto& window : windows_) {
-        for (const auto& item : batch) {
-            if (item.target && *item.target != window->label) continue;
-            for (const auto& listener : window->listeners) {
-                if (listener.event != item.event) continue;
-                std::string& out = window->pending;
-                if (!out.empty()) out += ',';
-                out += '[';
-                out += std::to_string(listener.callback_id);
-                out += ",{\"event\":";
-                out += json::quote(item.event);
-                out += ",\"id\":";
-                out += std::to_string(listener.id);
-                out += ",\"payload\":";
-                out += item.payload_json;
-                out += "}]";
-            }
-        }
         if (!window->in_flight) send_pending(*window);
+    }
+}
+
+void EventHub::add_to_batches(Queued& item) {
+    if (item.barrier) {
+        for (auto& window : windows_) {
+            if (!window->pending.empty()) {
+                window->after_pending.push_back(item.barrier);
+            } else if (window->in_flight) {
+                window->after_in_flight.push_back(item.barrier);
+            } else {
+                continue;
+            }
+            ++item.barrier->windows_waiting;
+        }
+        if (item.barrier->windows_waiting == 0) item.barrier->then();
+        return;
+    }
+    for (auto& window : windows_) {
+        if (item.target && *item.target != window->label) continue;
+        for (const auto& listener : window->listeners) {
+            if (listener.event != item.event) continue;
+            std::string& out = window->pending;
+            if (!out.empty()) out += ',';
+            out += '[';
+            out += std::to_string(listener.callback_id);
+            out += ",{\"event\":";
+            out += json::quote(item.event);
+            out += ",\"id\":";
+            out += std::to_string(listener.id);
+            out += ",\"payload\":";
+            out += item.payload_json;
+            out += "}]";
+        }
+    }
+}
+
+void EventHub::release(std::vector<BarrierPtr>& barriers) {
+    auto released = std::exchange(barriers, {});
+    for (auto& barrier : released) {
+        if (--barrier->windows_waiting == 0) barrier->then();
     }
 }
 
 void EventHub::send_pending(Window& window) {
     if (window.pending.empty()) return;
+    window.after_in_flight.insert(window.after_in_flight.end(), window.after_pending.begin(), window.after_pending.end());
+    window.after_pending.clear();
     std::string script;
     script.reserve(kDeliverPrefix.size() + window.pending.size() + kDeliverSuffix.size());
     script.append(kDeliverPrefix).append(window.pending).append(kDeliverSuffix);
@@ -97,23 +132,31 @@ void EventHub::send_pending(Window& window) {
         if (!hub) return;
         if (Window* w = hub->find_window(label)) {
             w->in_flight = false;
+            release(w->after_in_flight);
             hub->send_pending(*w);
         }
     });
 }
 
 void EventHub::attach_window(std::string label, ScriptRunner runner) {
-    windows_.push_back(std::make_unique<Window>(Window{std::move(label), std::move(runner), {}, {}, false}));
+    auto window = std::make_unique<Window>();
+    window->label = std::move(label);
+    window->runner = std::move(runner);
+    windows_.push_back(std::move(window));
 }
 
 void EventHub::detach_window(std::string_view label) {
+    reset_window(label);
     std::erase_if(windows_, [&](const auto& w) { return w->label == label; });
 }
 
 void EventHub::reset_window(std::string_view label) {
     if (Window* window = find_window(label)) {
+        // The page is gone: nothing it was to receive holds anyone back.
         window->listeners.clear();
         window->pending.clear();
+        release(window->after_pending);
+        release(window->after_in_flight);
     }
 }
 

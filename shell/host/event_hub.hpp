@@ -29,6 +29,10 @@ public:
     Status emit(std::string_view event, std::string payload_json) override;
     Status emit_to(std::string_view target_label, std::string_view event, std::string payload_json);
 
+    // Any thread. Runs `then` on the main thread once every event emitted before this call
+    // has reached the pages that listen to it, so an answer never overtakes its events.
+    void after_delivered(std::function<void()> then);
+
     // Main thread only.
     void attach_window(std::string label, ScriptRunner runner);
     void detach_window(std::string_view label);
@@ -38,10 +42,18 @@ public:
     Status unlisten(std::string_view label, std::string_view event, std::uint64_t listener_id);
 
 private:
+    // Released when every window it waits for has delivered what came before it.
+    struct Barrier {
+        std::size_t windows_waiting = 0;
+        std::function<void()> then;
+    };
+    using BarrierPtr = std::shared_ptr<Barrier>;
+
     struct Queued {
         std::optional<std::string> target;
         std::string event;
         std::string payload_json;
+        BarrierPtr barrier;  // set for a barrier, which carries no event
     };
     struct Listener {
         std::uint64_t id;
@@ -54,10 +66,15 @@ private:
         std::vector<Listener> listeners;
         std::string pending;  // batch entries, comma-separated
         bool in_flight = false;
+        std::vector<BarrierPtr> after_pending;    // released once `pending` has been delivered
+        std::vector<BarrierPtr> after_in_flight;  // released when the running evaluation ends
     };
 
     Status enqueue(std::optional<std::string> target, std::string_view event, std::string payload_json);
+    void push(Queued item);
     void schedule_flush();
+    void add_to_batches(Queued& item);
+    static void release(std::vector<BarrierPtr>& barriers);
     static int flush_source(void* hub);
     void flush();
     void send_pending(Window& window);

@@ -19,6 +19,7 @@ public:
     // The handle through which commands and plugins emit events, from any thread.
     AppHandle handle() const { return events_; }
     EventHub& events() { return *events_; }
+    std::shared_ptr<EventHub> shared_events() const { return events_; }
     // The launch's arguments, program path first, without the host's own flags.
     const std::vector<std::string>& arguments() const { return arguments_; }
 

@@ -26,11 +26,14 @@ void send_answer(WebKitScriptMessageReply* reply, const Answer& answer) {
     webkit_script_message_reply_return_value(reply, value.get());
 }
 
-// Answers from any thread; the reply itself is only touched on the main thread.
-Responder responder_for(std::shared_ptr<ScriptReplyPtr> slot) {
-    return Responder([slot](Answer answer) {
+// Answers from any thread; the reply itself is only touched on the main thread. An answer
+// from a task waits until the events the task emitted before it have reached the page, so a
+// page that stops listening when the call returns misses none of them.
+Responder responder_for(std::shared_ptr<ScriptReplyPtr> slot, std::shared_ptr<EventHub> events) {
+    return Responder([slot, events](Answer answer) {
         auto reply = std::make_shared<ScriptReplyPtr>(std::move(*slot));
-        run_on_main_thread([reply, answer = std::move(answer)] { send_answer(reply->get(), answer); });
+        if (on_main_thread()) return send_answer(reply->get(), answer);
+        events->after_delivered([reply, answer = std::move(answer)] { send_answer(reply->get(), answer); });
     });
 }
 
@@ -75,7 +78,7 @@ InvokeRouter::InvokeRouter(HostApp& app, const OperationTable& operations, Comma
 
 void InvokeRouter::route(const std::string& window_label, std::string_view page_uri, JSCValue* message, ScriptReplyPtr reply) {
     auto slot = std::make_shared<ScriptReplyPtr>(std::move(reply));
-    Responder responder = responder_for(slot);
+    Responder responder = responder_for(slot, app_.shared_events());
 
     auto call = read_message(message);
     if (!call) return responder.reject(call.error());

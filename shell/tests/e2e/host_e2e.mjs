@@ -199,6 +199,19 @@ if (group === 'install') {
       assert.equal(numbered.length, lines, 'no line lost');
       numbered.forEach((l, i) => assert.ok(l.text.endsWith(`line ${i + 1}`), `line ${i + 1} in order`));
       assert.ok(received.every((l) => ['step', 'ok', 'warn', 'err', 'info'].includes(l.level)));
+
+      // The same run through the interface: open the tool, press install, read the log.
+      await driver.execute(`
+        const card = [...document.querySelectorAll('.tcard')].find((c) => c.textContent.includes('VLC media player'));
+        card.click();
+        return 1;`);
+      await driver.waitFor(`const b = document.querySelector('.hub__btn'); if (b) b.click(); return !!b;`, 'the install button');
+      const summary = await driver.waitFor(`
+        const s = document.querySelector('.hub__progress summary');
+        return document.querySelector('.hub__ok') && s && s.textContent;`, 'the install result');
+      assert.equal(summary, `脚本输出（${lines + 2} 行）`);
+      const tail = await driver.execute(`return [...document.querySelectorAll('.hub__log .hub__line')].map((l) => l.textContent)`);
+      assert.ok(tail.some((t) => t.endsWith(`line ${lines}`)), 'the last line shows in the log');
       await driver.closeWindow().catch(() => {});
       assert.equal(await driver.exitCode(), '0');
     } finally {
