@@ -1,5 +1,6 @@
 #include "commands/arguments.hpp"
 #include "commands/command_bodies.hpp"
+#include "engine/provider_endpoint.hpp"
 
 namespace hub {
 
@@ -10,7 +11,7 @@ void test_claude_task(CommandCall& call) {
     if (!token) return call.responder.reject(token.error());
     auto model = read_string(call, "model");
     if (!model) return call.responder.reject(model.error());
-    answer_not_yet(call);
+    call.responder.resolve(test_result_json(test_provider_endpoint(*base_url, *token, *model)));
 }
 
 }  // namespace hub

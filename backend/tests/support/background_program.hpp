@@ -1,0 +1,31 @@
+#pragma once
+// Test helper: a program that runs beside the test, its standard output read line by line.
+// It is ended through its own process id when the helper goes.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hub::testing {
+
+class BackgroundProgram {
+public:
+    // argv[0] is looked up on PATH; standard input and standard error are /dev/null.
+    explicit BackgroundProgram(const std::vector<std::string>& argv);
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // The next line of standard output without its line feed; nullopt at the output's end.
+    std::optional<std::string> read_line();
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::string pending_;
+};
+
+}  // namespace hub::testing
