@@ -113,8 +113,8 @@ private:
 
     // Each returns a failure text, or an empty text to go on.
     std::string step();
-    std::string scheme_start_state();
-    std::string scheme_state();
+    void scheme_start_state();
+    void scheme_state();
     std::string no_scheme_state();
     void relative_state();
     void relative_slash_state();
@@ -152,8 +152,8 @@ Result<Url> Parser::run() {
 
 std::string Parser::step() {
     switch (state_) {
-        case State::scheme_start: return scheme_start_state();
-        case State::scheme: return scheme_state();
+        case State::scheme_start: scheme_start_state(); return {};
+        case State::scheme: scheme_state(); return {};
         case State::no_scheme: return no_scheme_state();
         case State::special_relative_or_authority:
             if (c() == '/' && remaining().starts_with(U'/')) {
@@ -211,7 +211,7 @@ std::string Parser::step() {
     return {};
 }
 
-std::string Parser::scheme_start_state() {
+void Parser::scheme_start_state() {
     if (is_ascii_alpha(c())) {
         buffer_.push_back(ascii_lower(c()));
         state_ = State::scheme;
@@ -219,21 +219,20 @@ std::string Parser::scheme_start_state() {
         state_ = State::no_scheme;
         reconsume();
     }
-    return {};
 }
 
-std::string Parser::scheme_state() {
+void Parser::scheme_state() {
     const char32_t ch = c();
     if (is_ascii_alphanumeric(ch) || ch == '+' || ch == '-' || ch == '.') {
         buffer_.push_back(ascii_lower(ch));
-        return {};
+        return;
     }
     if (ch != ':') {
         // Not a scheme after all: read the whole input again without one.
         buffer_.clear();
         state_ = State::no_scheme;
         pointer_ = -1;
-        return {};
+        return;
     }
     url_.scheme = encode_utf8(buffer_);
     buffer_.clear();
@@ -250,7 +249,6 @@ std::string Parser::scheme_state() {
         url_.has_opaque_path = true;
         state_ = State::opaque_path;
     }
-    return {};
 }
 
 std::string Parser::no_scheme_state() {
