@@ -11,9 +11,15 @@ namespace hub::shell {
 
 namespace {
 
+// A batch travels compactly, as groups of consecutive events for one listener
+// ([callback, event, listener, [payloads...]]) in one string for JSON.parse, and is spread
+// into deliver's [callback, record] pairs in the page: for large batches that is several
+// times faster than a script of record literals.
 constexpr std::string_view kDeliverPrefix =
-    "window.__MIRECASTLE_BRIDGE__&&window.__MIRECASTLE_BRIDGE__.deliver([";
-constexpr std::string_view kDeliverSuffix = "]);";
+    "(function(){var b=window.__MIRECASTLE_BRIDGE__;if(!b)return;var g=JSON.parse(";
+constexpr std::string_view kDeliverSuffix =
+    ");var out=[];for(var i=0;i<g.length;i++){var c=g[i][0],e=g[i][1],l=g[i][2],p=g[i][3];"
+    "for(var j=0;j<p.length;j++)out.push([c,{event:e,id:l,payload:p[j]}]);}b.deliver(out);})();";
 
 Failure invalid_name(std::string_view event) {
     return fail("invalid event name " + json::quote(event) +
@@ -94,19 +100,27 @@ void EventHub::add_to_batches(Queued& item) {
         if (item.target && *item.target != window->label) continue;
         for (const auto& listener : window->listeners) {
             if (listener.event != item.event) continue;
-            std::string& out = window->pending;
-            if (!out.empty()) out += ',';
-            out += '[';
-            out += std::to_string(listener.callback_id);
-            out += ",{\"event\":";
-            out += json::quote(item.event);
-            out += ",\"id\":";
-            out += std::to_string(listener.id);
-            out += ",\"payload\":";
-            out += item.payload_json;
-            out += "}]";
+            append_event(*window, listener, item.payload_json);
         }
     }
+}
+
+void EventHub::append_event(Window& window, const Listener& listener, const std::string& payload_json) {
+    std::string& out = window.pending;
+    if (window.open_group == listener.id) {
+        out += ',';
+    } else {
+        if (window.open_group != 0) out += "]],";
+        out += '[';
+        out += std::to_string(listener.callback_id);
+        out += ',';
+        out += json::quote(listener.event);
+        out += ',';
+        out += std::to_string(listener.id);
+        out += ",[";
+        window.open_group = listener.id;
+    }
+    out += payload_json;
 }
 
 void EventHub::release(std::vector<BarrierPtr>& barriers) {
@@ -120,9 +134,13 @@ void EventHub::send_pending(Window& window) {
     if (window.pending.empty()) return;
     window.after_in_flight.insert(window.after_in_flight.end(), window.after_pending.begin(), window.after_pending.end());
     window.after_pending.clear();
+    window.pending.insert(0, 1, '[');
+    window.pending += "]]]";
+    window.open_group = 0;
+    const std::string batch = json::quote(window.pending);
     std::string script;
-    script.reserve(kDeliverPrefix.size() + window.pending.size() + kDeliverSuffix.size());
-    script.append(kDeliverPrefix).append(window.pending).append(kDeliverSuffix);
+    script.reserve(kDeliverPrefix.size() + batch.size() + kDeliverSuffix.size());
+    script.append(kDeliverPrefix).append(batch).append(kDeliverSuffix);
     window.pending.clear();
     window.in_flight = true;
     std::weak_ptr<EventHub> weak = weak_from_this();
@@ -155,6 +173,7 @@ void EventHub::reset_window(std::string_view label) {
         // The page is gone: nothing it was to receive holds anyone back.
         window->listeners.clear();
         window->pending.clear();
+        window->open_group = 0;
         release(window->after_pending);
         release(window->after_in_flight);
     }

@@ -64,7 +64,8 @@ private:
         std::string label;
         ScriptRunner runner;
         std::vector<Listener> listeners;
-        std::string pending;  // batch entries, comma-separated
+        std::string pending;           // groups of the next batch, the last one still open
+        std::uint64_t open_group = 0;  // the listener whose group `pending` ends with
         bool in_flight = false;
         std::vector<BarrierPtr> after_pending;    // released once `pending` has been delivered
         std::vector<BarrierPtr> after_in_flight;  // released when the running evaluation ends
@@ -74,6 +75,7 @@ private:
     void push(Queued item);
     void schedule_flush();
     void add_to_batches(Queued& item);
+    static void append_event(Window& window, const Listener& listener, const std::string& payload_json);
     static void release(std::vector<BarrierPtr>& barriers);
     static int flush_source(void* hub);
     void flush();
