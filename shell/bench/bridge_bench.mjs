@@ -12,18 +12,21 @@ const [hub, floor, standIns] = process.argv.slice(2);
 const calls = 1000;
 const lines = 100000;
 
-// Median of `calls` sequential round trips, measured inside the page.
+// Sequential round trips measured inside the page. The page's clock ticks in whole
+// milliseconds, too coarse for one call: the figure is the median over groups of 50
+// calls of the time per call, in microseconds.
 const roundTrip = (call) => `
   const done = arguments[arguments.length - 1];
   (async () => {
-    const times = [];
-    for (let i = 0; i < ${calls}; i++) {
+    const perCall = [];
+    let i = 0;
+    for (let group = 0; group < ${calls} / 50; group++) {
       const t = performance.now();
-      await ${call};
-      times.push(performance.now() - t);
+      for (let k = 0; k < 50; k++, i++) await ${call};
+      perCall.push((performance.now() - t) / 50);
     }
-    times.sort((a, b) => a - b);
-    done(times[times.length >> 1] * 1000);
+    perCall.sort((a, b) => a - b);
+    done(perCall[perCall.length >> 1] * 1000);
   })().catch((e) => done(-1));`;
 
 async function session(binary, env, body) {

@@ -15,14 +15,26 @@ constexpr std::string_view kTemplate = R"JS((function () {
   var callbacks = new Map();
   var nextCallback = 1;
 
+  // A call travels as one JSON text, [token, command, args], and its answer as one JSON
+  // text, [ok, value]: strings cross between the processes far faster than objects. Raw
+  // bytes (an ArrayBuffer or a typed array) travel as [token, command, null, [bytes...]].
   function invoke(cmd, args) {
     if (typeof cmd !== 'string') return Promise.reject('the command name must be a string');
     try {
-      return channel.postMessage({token: token, cmd: cmd, args: args === undefined ? {} : args})
-        .then(function (answer) {
-          if (answer[0]) return answer[1];
-          throw answer[1];
-        });
+      if (args === undefined) args = {};
+      var message;
+      if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
+        var bytes = args instanceof ArrayBuffer ? new Uint8Array(args)
+                                                : new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
+        message = JSON.stringify([token, cmd, null, Array.from(bytes)]);
+      } else {
+        message = JSON.stringify([token, cmd, args]);
+      }
+      return channel.postMessage(message).then(function (text) {
+        var answer = JSON.parse(text);
+        if (answer[0]) return answer[1];
+        throw answer[1];
+      });
     } catch (error) {
       return Promise.reject(String(error));
     }

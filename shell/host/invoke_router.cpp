@@ -22,7 +22,7 @@ JSCContext* reply_context() {
 
 void send_answer(WebKitScriptMessageReply* reply, const Answer& answer) {
     const std::string envelope = std::string(answer.ok ? "[true," : "[false,") + answer.json_text + "]";
-    auto value = adopt_object(jsc_value_new_from_json(reply_context(), envelope.c_str()));
+    auto value = adopt_object(jsc_value_new_string(reply_context(), envelope.c_str()));
     webkit_script_message_reply_return_value(reply, value.get());
 }
 
@@ -37,37 +37,39 @@ Responder responder_for(std::shared_ptr<ScriptReplyPtr> slot, std::shared_ptr<Ev
     });
 }
 
-std::string text_property(JSCValue* object, const char* name) {
-    auto value = adopt_object(jsc_value_object_get_property(object, name));
-    if (!value || !jsc_value_is_string(value.get())) return {};
-    GCharPtr text(jsc_value_to_string(value.get()));
+std::string text_of(JSCValue* value) {
+    if (!value || !jsc_value_is_string(value)) return {};
+    GCharPtr text(jsc_value_to_string(value));
     return text ? std::string(text.get()) : std::string();
 }
 
-Result<Payload> read_args(JSCValue* message) {
-    auto args = adopt_object(jsc_value_object_get_property(message, "args"));
-    if (!args) return fail("the call carries no arguments");
-    gsize size = 0;
-    if (jsc_value_is_typed_array(args.get()) || jsc_value_is_array_buffer(args.get())) {
-        const auto* data = static_cast<const std::uint8_t*>(
-            jsc_value_is_typed_array(args.get()) ? jsc_value_typed_array_get_data(args.get(), &size)
-                                                 : jsc_value_array_buffer_get_data(args.get(), &size));
-        return Payload(RawBytes{std::vector<std::uint8_t>(data, data + size)});
+Result<RawBytes> raw_bytes_of(const json::Json& numbers) {
+    RawBytes raw;
+    if (!numbers.is_array()) return fail("malformed invoke message: no bytes");
+    raw.bytes.reserve(numbers.size());
+    for (const auto& n : numbers) {
+        if (!n.is_number_unsigned() || n.get<std::uint64_t>() > 255) return fail("malformed invoke message: not a byte");
+        raw.bytes.push_back(static_cast<std::uint8_t>(n.get<std::uint64_t>()));
     }
-    GCharPtr text(jsc_value_to_json(args.get(), 0));
-    if (!text) return Payload(json::Json::object());
-    auto parsed = json::parse_strict(text.get());
-    if (!parsed) return fail("the arguments are not JSON: " + parsed.error());
-    return Payload(std::move(*parsed));
+    return raw;
 }
 
+// [token, command, args] as JSON text, or [token, command, null, [bytes...]] for raw bytes.
 Result<InvokeMessage> read_message(JSCValue* message) {
-    if (!message || !jsc_value_is_object(message)) return fail("malformed invoke message");
-    InvokeMessage out{text_property(message, "token"), text_property(message, "cmd"), {}};
-    if (out.command.empty()) return fail("malformed invoke message: no command name");
-    auto args = read_args(message);
-    if (!args) return args.failure();
-    out.args = std::move(*args);
+    auto parsed = json::parse_strict(text_of(message));
+    if (!parsed || !parsed->is_array() || parsed->size() < 3 || parsed->size() > 4 || !(*parsed)[0].is_string() ||
+        !(*parsed)[1].is_string()) {
+        return fail("malformed invoke message");
+    }
+    auto& fields = *parsed;
+    InvokeMessage out{fields[0].get<std::string>(), fields[1].get<std::string>(), {}};
+    if (fields.size() == 3) {
+        out.args = std::move(fields[2]);
+        return out;
+    }
+    auto bytes = raw_bytes_of(fields[3]);
+    if (!bytes) return bytes.failure();
+    out.args = std::move(*bytes);
     return out;
 }
 

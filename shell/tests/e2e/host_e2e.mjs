@@ -113,6 +113,20 @@ if (group === 'window') {
         }
       });
 
+      await t.test('raw bytes reach a command as bytes', async () => {
+        const answer = await driver.executeAsync(`
+          const done = arguments[arguments.length - 1];
+          const bridge = window.__MIRECASTLE_BRIDGE__;
+          Promise.all([bridge.invoke('read_guide', new Uint8Array([1, 2, 3])), bridge.invoke('list_configs', new ArrayBuffer(2))])
+            .then((v) => done({ value: v }), (reason) => done({ reason }));`);
+        assert.match(answer.reason, /read_guide/);
+        assert.match(answer.reason, /tool/);
+        const listed = await driver.executeAsync(`
+          const done = arguments[arguments.length - 1];
+          window.__MIRECASTLE_BRIDGE__.invoke('list_configs', new ArrayBuffer(2)).then((v) => done(Array.isArray(v)), (r) => done(String(r)));`);
+        assert.equal(listed, true, 'a command without arguments answers whatever the payload');
+      });
+
       await t.test('events reach listeners of their name, in order, in batches', async () => {
         const got = await driver.executeAsync(`
           const done = arguments[arguments.length - 1];
