@@ -4,16 +4,13 @@
 # PowerShell 7 profile (the profile is backed up first).
 $Utf8 = New-Object System.Text.UTF8Encoding $false
 [Console]::OutputEncoding = $Utf8
+. (Join-Path $PSScriptRoot '..\common\winget.ps1')
 $failed = $false
-filter Format-WingetLine {
-    $t = "$_" -split "`r" | Where-Object { $_.Trim() } | Select-Object -Last 1
-    if ($t -and $t -notmatch '^\s*[-\\|/]\s*$' -and $t -notmatch '[█▒]') { $t.TrimEnd() }
-}
 foreach ($pkg in @{ Id = 'Microsoft.WindowsTerminal'; Cmd = 'wt' }, @{ Id = 'Microsoft.PowerShell'; Cmd = 'pwsh' }) {
     if (Get-Command $pkg.Cmd -ErrorAction SilentlyContinue) { "[OK] $($pkg.Id) 已存在，跳过"; continue }
     if (-not (Get-Command winget -ErrorAction SilentlyContinue)) { '[X] 未找到 winget：请先安装「应用安装程序」（App Installer）'; exit 1 }
     "[*] winget install --id $($pkg.Id)"
-    winget install --id $pkg.Id -e --source winget --accept-package-agreements --accept-source-agreements --silent 2>&1 | Format-WingetLine
+    Invoke-WingetInstall -Id $pkg.Id
     if ($LASTEXITCODE -eq 0 -or $LASTEXITCODE -eq -1978335189) { "[OK] $($pkg.Id) 安装完成" } else {
         "[X] $($pkg.Id) 安装失败（winget 退出码 ${LASTEXITCODE}）"; $failed = $true
     }

@@ -3,12 +3,9 @@
 # backed up first) and installs a recommended list of extensions from the VS Code Marketplace.
 $Utf8 = New-Object System.Text.UTF8Encoding $false
 [Console]::OutputEncoding = $Utf8
+. (Join-Path $PSScriptRoot '..\common\winget.ps1')
 $Extensions = 'MS-CEINTL.vscode-language-pack-zh-hans', 'ms-python.python', 'ms-vscode.powershell', 'esbenp.prettier-vscode', 'EditorConfig.EditorConfig'
 $Recommended = [ordered]@{ 'files.autoSave' = 'afterDelay'; 'files.encoding' = 'utf8'; 'editor.formatOnSave' = $true; 'editor.fontSize' = 14; 'terminal.integrated.defaultProfile.windows' = 'PowerShell' }
-filter Format-WingetLine {
-    $t = "$_" -split "`r" | Where-Object { $_.Trim() } | Select-Object -Last 1
-    if ($t -and $t -notmatch '^\s*[-\\|/]\s*$' -and $t -notmatch '[█▒]') { $t.TrimEnd() }
-}
 
 $codeCmd = (Get-Command code.cmd -ErrorAction SilentlyContinue).Path
 if ($codeCmd) {
@@ -17,7 +14,7 @@ if ($codeCmd) {
     '[X] 未找到 winget：请先在 Microsoft Store 安装或更新「应用安装程序」（App Installer）'; exit 1
 } else {
     '[*] winget install --id Microsoft.VisualStudioCode'
-    winget install --id Microsoft.VisualStudioCode -e --source winget --accept-package-agreements --accept-source-agreements --silent 2>&1 | Format-WingetLine
+    Invoke-WingetInstall -Id 'Microsoft.VisualStudioCode'
     if ($LASTEXITCODE -ne 0 -and $LASTEXITCODE -ne -1978335189) { "[X] VS Code 安装失败（winget 退出码 ${LASTEXITCODE}）"; exit 1 }
     '[OK] VS Code 安装完成'
     $codeCmd = "$env:LOCALAPPDATA\Programs\Microsoft VS Code\bin\code.cmd", "$env:ProgramFiles\Microsoft VS Code\bin\code.cmd" |
