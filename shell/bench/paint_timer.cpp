@@ -6,6 +6,7 @@
 // It polls the screen until the image has not changed for 1.5 s; the time of the last
 // change is the time from exec to the final picture (for the hub: the grid of cards).
 // Output: "paint_ms <n>" and "pss_kib <n>" (sum over the process tree, from smaps_rollup).
+// With PAINT_TIMER_TRACE set, every change of the picture is reported on standard error.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -114,6 +115,10 @@ int main(int argc, char** argv) {
         if (hash != last) {
             last = hash;
             last_change = now;
+            if (std::getenv("PAINT_TIMER_TRACE")) {
+                std::fprintf(stderr, "change at %lld ms\n",
+                             static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count()));
+            }
         } else if (last != blank && now - last_change > std::chrono::milliseconds(1500)) {
             break;
         }
@@ -122,7 +127,15 @@ int main(int argc, char** argv) {
     const auto paint_ms = std::chrono::duration_cast<std::chrono::milliseconds>(last_change - start).count();
 
     long total = 0;
-    for (const int pid : process_tree(child)) total += pss_kib(pid);
+    for (const int pid : process_tree(child)) {
+        total += pss_kib(pid);
+        if (std::getenv("PAINT_TIMER_TRACE")) {
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            std::fprintf(stderr, "pss %s %ld KiB\n", name.c_str(), pss_kib(pid));
+        }
+    }
     std::printf("paint_ms %lld\npss_kib %ld\n", static_cast<long long>(paint_ms), total);
 
     kill(child, SIGTERM);

@@ -14,26 +14,27 @@ struct InvokeMessage {
     Payload args;
 };
 
-// One context for every reply value: a context per reply does not survive long.
-JSCContext* reply_context() {
-    static JSCContext* context = jsc_context_new();
-    return context;
-}
+// The reply to one message, with the context its message came in: the answer's value is
+// made there, so the host needs no script engine of its own.
+struct PendingReply {
+    ScriptReplyPtr reply;
+    GObjectPtr<JSCContext> context;
+};
 
-void send_answer(WebKitScriptMessageReply* reply, const Answer& answer) {
+void send_answer(PendingReply& pending, const Answer& answer) {
     const std::string envelope = std::string(answer.ok ? "[true," : "[false,") + answer.json_text + "]";
-    auto value = adopt_object(jsc_value_new_string(reply_context(), envelope.c_str()));
-    webkit_script_message_reply_return_value(reply, value.get());
+    auto value = adopt_object(jsc_value_new_string(pending.context.get(), envelope.c_str()));
+    webkit_script_message_reply_return_value(pending.reply.get(), value.get());
 }
 
 // Answers from any thread; the reply itself is only touched on the main thread. An answer
 // from a task waits until the events the task emitted before it have reached the page, so a
 // page that stops listening when the call returns misses none of them.
-Responder responder_for(std::shared_ptr<ScriptReplyPtr> slot, std::shared_ptr<EventHub> events) {
+Responder responder_for(std::shared_ptr<PendingReply> slot, std::shared_ptr<EventHub> events) {
     return Responder([slot, events](Answer answer) {
-        auto reply = std::make_shared<ScriptReplyPtr>(std::move(*slot));
-        if (on_main_thread()) return send_answer(reply->get(), answer);
-        events->after_delivered([reply, answer = std::move(answer)] { send_answer(reply->get(), answer); });
+        auto pending = std::make_shared<PendingReply>(std::move(*slot));
+        if (on_main_thread()) return send_answer(*pending, answer);
+        events->after_delivered([pending, answer = std::move(answer)] { send_answer(*pending, answer); });
     });
 }
 
@@ -79,7 +80,7 @@ InvokeRouter::InvokeRouter(HostApp& app, const OperationTable& operations, Comma
     : app_(app), operations_(operations), handler_(std::move(handler)), token_(std::move(token)) {}
 
 void InvokeRouter::route(const std::string& window_label, std::string_view page_uri, JSCValue* message, ScriptReplyPtr reply) {
-    auto slot = std::make_shared<ScriptReplyPtr>(std::move(reply));
+    auto slot = std::make_shared<PendingReply>(PendingReply{std::move(reply), retain_object(jsc_value_get_context(message))});
     Responder responder = responder_for(slot, app_.shared_events());
 
     auto call = read_message(message);
@@ -102,7 +103,7 @@ void InvokeRouter::route(const std::string& window_label, std::string_view page_
     }
     const std::string name = call->command;
     const bool handled = handler_(CommandCall{name, std::move(call->args), std::move(responder), app_.handle()});
-    if (!handled && *slot) send_answer(slot->get(), {false, json::quote("command " + name + " not found")});
+    if (!handled && slot->reply) send_answer(*slot, {false, json::quote("command " + name + " not found")});
 }
 
 }  // namespace hub::shell
