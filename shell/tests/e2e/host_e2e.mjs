@@ -113,6 +113,20 @@ if (group === 'window') {
         }
       });
 
+      await t.test('a message that does not come from the bridge is refused', async () => {
+        const answers = await driver.executeAsync(`
+          const done = arguments[arguments.length - 1];
+          const channel = window.webkit.messageHandlers.mirecastleInvoke;
+          const send = (cmd, args) => channel.postMessage(JSON.stringify(['forged', cmd, args]))
+            .then((text) => JSON.parse(text), (e) => [null, String(e)]);
+          Promise.all([send('list_tools', {}), send('event:listen', { event: 'x', handler: 1 }), channel.postMessage('not json')])
+            .then(done, (e) => done(String(e)));`);
+        assert.deepEqual(answers[0], [false, 'command list_tools refused: the page is not from the local origin']);
+        assert.equal(answers[1][0], false);
+        assert.match(answers[1][1], /permission denied: event:listen .* from a remote origin/);
+        assert.deepEqual(JSON.parse(answers[2]), [false, 'malformed invoke message']);
+      });
+
       await t.test('raw bytes reach a command as bytes', async () => {
         const answer = await driver.executeAsync(`
           const done = arguments[arguments.length - 1];
