@@ -13,20 +13,15 @@ const calls = 1000;
 const lines = 100000;
 
 // Sequential round trips measured inside the page. The page's clock ticks in whole
-// milliseconds, too coarse for one call: the figure is the median over groups of 50
-// calls of the time per call, in microseconds.
+// milliseconds, far too coarse for one call, so the figure is the mean time per call over
+// the whole run of sequential calls, in microseconds, after a warm-up run of as many.
 const roundTrip = (call) => `
   const done = arguments[arguments.length - 1];
   (async () => {
-    const perCall = [];
-    let i = 0;
-    for (let group = 0; group < ${calls} / 50; group++) {
-      const t = performance.now();
-      for (let k = 0; k < 50; k++, i++) await ${call};
-      perCall.push((performance.now() - t) / 50);
-    }
-    perCall.sort((a, b) => a - b);
-    done(perCall[perCall.length >> 1] * 1000);
+    for (let i = 0; i < ${calls}; i++) await ${call};
+    const t = performance.now();
+    for (let i = 0; i < ${calls}; i++) await ${call};
+    done((performance.now() - t) / ${calls} * 1000);
   })().catch((e) => done(-1));`;
 
 async function session(binary, env, body) {
@@ -46,8 +41,10 @@ const floorUs = await session(floor, {}, (d) => d.executeAsync(roundTrip('window
 const hubEnv = { PATH: `${standIns}:${process.env.PATH}`, HUB_STANDIN_LINES: String(lines) };
 const result = await session(hub, hubEnv, async (d) => {
   await d.execute(`localStorage.setItem('mirecastle_hub_onboarded_v1', '1'); return 1;`);
-  const commandUs = await d.executeAsync(roundTrip(`window.__MIRECASTLE_BRIDGE__.invoke('install_log_path', { tool: 'vlc' })`));
+  const commandUs = await d.executeAsync(roundTrip(`window.__MIRECASTLE_BRIDGE__.invoke('list_configs')`));
   const hostOpUs = await d.executeAsync(roundTrip(`window.__MIRECASTLE_BRIDGE__.invoke('app:version')`));
+  // The hub's channel without the bridge: a bare text, refused as malformed at once.
+  const rawUs = await d.executeAsync(roundTrip(`window.webkit.messageHandlers.mirecastleInvoke.postMessage('x')`));
   const stream = await d.executeAsync(`
     const done = arguments[arguments.length - 1];
     const bridge = window.__MIRECASTLE_BRIDGE__;
@@ -59,11 +56,12 @@ const result = await session(hub, hubEnv, async (d) => {
       const code = await bridge.invoke('install_tool', { id: 'vlc' });
       done({ ms: performance.now() - t, received, numbered, code });
     }).catch((e) => done({ error: String(e) }));`);
-  return { commandUs, hostOpUs, stream };
+  return { commandUs, hostOpUs, rawUs, stream };
 });
 
 console.log(`roundtrip_floor_us ${floorUs.toFixed(0)}`);
 console.log(`roundtrip_command_us ${result.commandUs.toFixed(0)}`);
 console.log(`roundtrip_host_operation_us ${result.hostOpUs.toFixed(0)}`);
+console.log(`roundtrip_hub_raw_us ${result.rawUs.toFixed(0)}`);
 console.log(`install_lines_numbered ${result.stream.numbered} of ${lines} (events ${result.stream.received}, exit code ${result.stream.code})`);
 console.log(`install_lines_per_second ${Math.round(result.stream.numbered / (result.stream.ms / 1000))}`);

@@ -4,7 +4,7 @@
 #   start-up   exec to the final picture (the hub: the grid of 17 cards), median of RUNS
 #   memory     PSS of the program and every process it started, at that moment, median
 #   binary     stripped size
-#   round trip invoke against the floor's raw script message
+#   round trip invoke against the floor's raw script message (mean of 1,000 sequential calls)
 #   lines/s    progress lines reaching the page during a 100,000-line install
 #
 #   shell/bench/run_benchmarks.sh [BUILD_DIR] [RUNS]     (defaults: build, 7)
@@ -58,5 +58,7 @@ printf "round trip us (command)        %-10s %-10s %s\n" "$(value roundtrip_floo
   "$(ratio "$(value roundtrip_command_us)" "$(value roundtrip_floor_us)")"
 printf "round trip us (host operation) %-10s %-10s %s\n" "$(value roundtrip_floor_us)" "$(value roundtrip_host_operation_us)" \
   "$(ratio "$(value roundtrip_host_operation_us)" "$(value roundtrip_floor_us)")"
+printf "raw message in the hub's page us %-9s %-10s %s\n" "$(value roundtrip_floor_us)" "$(value roundtrip_hub_raw_us)" \
+  "$(ratio "$(value roundtrip_hub_raw_us)" "$(value roundtrip_floor_us)")"
 printf "install lines per second       %-10s %-10s\n" "-" "$(value install_lines_per_second)"
 echo "$bridge" | grep install_lines_numbered

@@ -144,7 +144,7 @@ void Host::on_ready() {
 void Host::open_window(const WindowSettings& settings) {
     WebWindow::Events events{
         [this](WebWindow& window, JSCValue* message, ScriptReplyPtr reply) {
-            router_.route(window.label(), window.page_uri(), message, std::move(reply));
+            router_.route(window.label(), window.page_is_local(), message, std::move(reply));
         },
         [this](WebWindow& window) { app_.events().reset_window(window.label()); },
         [this](WebWindow& window) { window_destroyed(window.label()); },

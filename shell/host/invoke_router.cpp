@@ -1,7 +1,6 @@
 #include "host/invoke_router.hpp"
 
 #include "host/gobject_ptr.hpp"
-#include "host/local_scheme.hpp"
 #include "host/main_thread.hpp"
 
 namespace hub::shell {
@@ -79,13 +78,13 @@ Result<InvokeMessage> read_message(JSCValue* message) {
 InvokeRouter::InvokeRouter(HostApp& app, const OperationTable& operations, CommandHandler handler, std::string token)
     : app_(app), operations_(operations), handler_(std::move(handler)), token_(std::move(token)) {}
 
-void InvokeRouter::route(const std::string& window_label, std::string_view page_uri, JSCValue* message, ScriptReplyPtr reply) {
+void InvokeRouter::route(const std::string& window_label, bool page_is_local, JSCValue* message, ScriptReplyPtr reply) {
     auto slot = std::make_shared<PendingReply>(PendingReply{std::move(reply), retain_object(jsc_value_get_context(message))});
     Responder responder = responder_for(slot, app_.shared_events());
 
     auto call = read_message(message);
     if (!call) return responder.reject(call.error());
-    const PageOrigin origin = call->token == token_ && is_local_origin(page_uri) ? PageOrigin::local : PageOrigin::remote;
+    const PageOrigin origin = call->token == token_ && page_is_local ? PageOrigin::local : PageOrigin::remote;
 
     if (call->command.find(':') != std::string::npos) {
         auto allowed = app_.context().permissions.check(window_label, origin, call->command);

@@ -22,8 +22,8 @@ class InvokeRouter {
 public:
     InvokeRouter(HostApp& app, const OperationTable& operations, CommandHandler handler, std::string token);
 
-    // Main thread. `page_uri` is the address of the page in the window that sent it.
-    void route(const std::string& window_label, std::string_view page_uri, JSCValue* message, ScriptReplyPtr reply);
+    // Main thread. `page_is_local`: the window shows a page of the local origin.
+    void route(const std::string& window_label, bool page_is_local, JSCValue* message, ScriptReplyPtr reply);
 
 private:
     HostApp& app_;

@@ -87,11 +87,6 @@ WebWindow::~WebWindow() {
     }
 }
 
-std::string WebWindow::page_uri() const {
-    const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
-    return uri ? uri : "";
-}
-
 void WebWindow::run_script(const std::string& script, std::function<void()> done) {
     webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
                                         script_finished, new ScriptDone{std::move(done)});
@@ -123,7 +118,10 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     auto& window = *static_cast<WebWindow*>(self);
-    if (event == WEBKIT_LOAD_COMMITTED) window.events_.page_committed(window);
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    const char* uri = webkit_web_view_get_uri(window.view_);
+    window.page_is_local_ = uri && is_local_origin(uri);
+    window.events_.page_committed(window);
 }
 
 void WebWindow::on_close(WebKitWebView*, gpointer self) {

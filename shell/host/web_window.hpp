@@ -38,7 +38,8 @@ public:
 
     const std::string& label() const { return label_; }
     WebKitWebView* view() const { return view_; }
-    std::string page_uri() const;
+    // True while the page shown comes from the local origin; checked at each committed load.
+    bool page_is_local() const { return page_is_local_; }
 
     // Evaluates `script` in the page; `done` runs on the main thread when it has finished.
     void run_script(const std::string& script, std::function<void()> done);
@@ -55,6 +56,7 @@ private:
     GObjectPtr<WebKitUserContentManager> content_;
     GtkWidget* window_ = nullptr;    // owned by GTK's list of toplevels
     WebKitWebView* view_ = nullptr;  // owned by the window
+    bool page_is_local_ = false;
 };
 
 }  // namespace hub::shell
