@@ -4,6 +4,7 @@
 #include <sys/random.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/bridge_script.hpp"
@@ -129,7 +130,9 @@ void Host::run() {
         return G_SOURCE_REMOVE;
     }, this, nullptr);
     gtk_main();
-    std::exit(0);
+    // Tasks may still be running: leave without destroying anything they might use.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 void Host::on_ready() {

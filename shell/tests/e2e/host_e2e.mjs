@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, writeFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync, readdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Driver, makeProfile } from './webdriver.mjs';
@@ -55,10 +55,24 @@ function xWindow(title) {
   return { width: Number(width), height: Number(height) };
 }
 
+// Makes the recording stand-in the profile's handler of https links.
+function installBrowserStandIn(profile) {
+  const applications = join(profile.env.XDG_DATA_HOME, 'applications');
+  mkdirSync(applications, { recursive: true });
+  mkdirSync(profile.env.XDG_CONFIG_HOME, { recursive: true });
+  writeFileSync(join(applications, 'hub-test-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${join(standIns, '..', 'record_url.sh')} %u\n` +
+    'MimeType=x-scheme-handler/http;x-scheme-handler/https;\n');
+  writeFileSync(join(profile.env.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/https=hub-test-browser.desktop\nx-scheme-handler/http=hub-test-browser.desktop\n');
+  profile.openedUrls = join(profile.home, 'opened-urls');
+  return { HUB_OPENED_URLS: profile.openedUrls };
+}
+
 if (group === 'window') {
   test('the window, the page and the bridge', async (t) => {
     const profile = makeProfile();
-    const driver = await launch(profile);
+    const driver = await launch(profile, installBrowserStandIn(profile));
     try {
       await t.test('window "main" is titled and sized', async () => {
         assert.deepEqual(xWindow('Mirecastle 工具 Hub'), { width: 1180, height: 760 });
@@ -175,6 +189,20 @@ if (group === 'window') {
             await bridge.invoke('event:emit', { event: 'e2e:marker', payload: 1 });
           })();`);
         assert.equal(stopped, 0, 'no delivery after unlisten');
+      });
+
+      await t.test('a web link with target _blank opens in the system browser', async () => {
+        await driver.execute(`
+          const link = document.createElement('a');
+          link.href = 'https://example.com/docs?x=1';
+          link.target = '_blank';
+          link.textContent = 'docs';
+          document.body.appendChild(link);
+          link.click();
+          return 1;`);
+        for (let i = 0; i < 200 && !existsSync(profile.openedUrls); i++) await sleep(50);
+        assert.equal(readFileSync(profile.openedUrls, 'utf8').trim(), 'https://example.com/docs?x=1');
+        assert.equal(await driver.execute('return location.href'), 'mirecastle-hub://localhost/index.html');
       });
 
       await t.test('the page cannot navigate away from the local origin', async () => {
