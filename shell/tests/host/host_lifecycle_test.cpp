@@ -1,0 +1,114 @@
+// The host's start-up and exit with real GTK and WebKit (run under Xvfb): plugins in
+// registration order, the set-up step between the window and the ready event, exit code 0
+// when the last window closes.
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "context/app_context.hpp"
+#include "host/host.hpp"
+
+namespace hub::shell {
+const UiFileTable& fixture_ui_files();
+}
+
+namespace {
+
+using namespace hub::shell;
+
+void say(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::fflush(stderr);
+}
+
+int count_toplevels() {
+    GList* list = gtk_window_list_toplevels();
+    const int count = static_cast<int>(g_list_length(list));
+    g_list_free(list);
+    return count;
+}
+
+// Records each step; the last plugin closes every window once it sees the ready event.
+class RecordingPlugin final : public Plugin {
+public:
+    RecordingPlugin(std::string name, bool closes_windows) : name_(std::move(name)), closes_windows_(closes_windows) {}
+    std::string_view name() const override { return name_; }
+    hub::Status initialise(HostApp&, PluginRegistrar&) override {
+        say("initialise " + name_ + " windows=" + std::to_string(count_toplevels()));
+        return {};
+    }
+    void on_ready(HostApp&) override {
+        say("ready " + name_);
+        if (!closes_windows_) return;
+        g_idle_add(+[](gpointer) {
+            GList* list = gtk_window_list_toplevels();
+            for (GList* item = list; item; item = item->next) gtk_widget_destroy(GTK_WIDGET(item->data));
+            g_list_free(list);
+            return G_SOURCE_REMOVE;
+        }, nullptr);
+    }
+    void on_exit(HostApp&) override { say("exit " + name_); }
+
+private:
+    std::string name_;
+    bool closes_windows_;
+};
+
+class FailingPlugin final : public Plugin {
+public:
+    std::string_view name() const override { return "broken"; }
+    hub::Status initialise(HostApp&, PluginRegistrar&) override { return hub::fail("no way"); }
+};
+
+void run_recorded_host() {
+    HostBuilder builder;
+    builder.add_plugin(std::make_unique<RecordingPlugin>("first", false));
+    builder.add_plugin(std::make_unique<RecordingPlugin>("second", false));
+    builder.add_plugin(std::make_unique<RecordingPlugin>("third", true));
+    builder.setup([](HostApp& app) {
+        say("setup windows=" + std::to_string(count_toplevels()) + " id=" + app.context().config.identifier);
+        return hub::Status{};
+    });
+    auto host = builder.build(build_app_context(fixture_ui_files()), {"program", "--automation", "mirecastle://x"});
+    if (!host) {
+        say("build failed: " + host.error());
+        std::_Exit(3);
+    }
+    say("arguments " + std::to_string((*host)->app().arguments().size()));
+    (*host)->run();
+}
+
+TEST(HostLifecycle, PluginsSetUpStepAndExitInOrder) {
+    EXPECT_EXIT(run_recorded_host(), testing::ExitedWithCode(0),
+                "initialise first windows=0\n"
+                "initialise second windows=0\n"
+                "initialise third windows=0\n"
+                "arguments 2\n"
+                "setup windows=1 id=com.mirecastle.hub\n"
+                "ready first\nready second\nready third\n"
+                "(.|\n)*exit first\nexit second\nexit third\n");
+}
+
+TEST(HostLifecycle, APluginThatFailsStopsTheBuild) {
+    HostBuilder builder;
+    builder.add_plugin(std::make_unique<FailingPlugin>());
+    auto host = builder.build(build_app_context(fixture_ui_files()), {"program"});
+    ASSERT_FALSE(host.ok());
+    EXPECT_EQ(host.error(), "plugin broken: no way");
+}
+
+TEST(HostLifecycle, AFailingSetUpStepIsFatal) {
+    const auto run = [] {
+        HostBuilder builder;
+        builder.setup([](HostApp&) { return hub::Status(hub::fail("registry says no")); });
+        auto host = builder.build(build_app_context(fixture_ui_files()), {"program"});
+        if (host) (*host)->run();
+    };
+    EXPECT_DEATH(run(), "fatal error: the set-up step failed: registry says no");
+}
+
+}  // namespace
