@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,24 @@ const UiFileTable& fixture_ui_files();
 namespace {
 
 using namespace hub::shell;
+
+// The web view's data goes to a home of the test's own, removed at the end.
+class TemporaryHome final : public testing::Environment {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/hub-host-test-XXXXXX";
+        home_ = mkdtemp(pattern);
+        setenv("HOME", home_.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home_ + "/cache").c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(home_); }
+
+private:
+    std::string home_;
+};
+
+const auto* const kTemporaryHome = testing::AddGlobalTestEnvironment(new TemporaryHome);
 
 void say(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
