@@ -9,8 +9,8 @@
 
 #include "host/bridge_script.hpp"
 #include "host/builtin_operations.hpp"
-#include "host/local_scheme.hpp"
 #include "host/main_thread.hpp"
+#include "host/web_context.hpp"
 #include "lib/fatal.hpp"
 
 namespace hub::shell {
@@ -34,18 +34,6 @@ std::string random_token() {
         token += hex[b & 15];
     }
     return token;
-}
-
-// The web view keeps its data, local storage included, in per-user folders named by the
-// application identifier, so it persists from run to run.
-GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context) {
-    GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), context.config.identifier.c_str(), nullptr));
-    GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), context.config.identifier.c_str(), nullptr));
-    auto manager = adopt_object(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
-        WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr)));
-    auto web_context = adopt_object(webkit_web_context_new_with_website_data_manager(manager.get()));
-    register_local_scheme(web_context.get(), *context.ui_files);
-    return web_context;
 }
 
 }  // namespace
@@ -97,21 +85,7 @@ void Host::add_operation(std::string name, HostOperation operation) { operations
 
 Status Host::initialise(std::vector<std::unique_ptr<Plugin>> plugins) {
     web_context_ = make_web_context(app_.context());
-    if (automation_) {
-        webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
-        g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
-            auto& host = *static_cast<Host*>(self);
-            WebKitApplicationInfo* info = webkit_application_info_new();
-            webkit_application_info_set_name(info, host.app_.context().identity.package_name.c_str());
-            const SemVer& v = host.app_.context().identity.version;
-            webkit_application_info_set_version(info, v.major, v.minor, v.patch);
-            webkit_automation_session_set_application_info(session, info);
-            webkit_application_info_unref(info);
-            g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
-                return static_cast<Host*>(self)->automation_view();
-            }), self);
-        }), this);
-    }
+    if (automation_) allow_automation(web_context_.get(), app_.context().identity, [this] { return automation_view(); });
 
     add_event_operations(operations_, app_.events());
     add_app_operations(operations_, app_.context());
