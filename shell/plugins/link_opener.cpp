@@ -3,8 +3,8 @@
 #include <gio/gio.h>
 
 #include <memory>
-#include <regex>
 
+#include "common/unicode_text.hpp"
 #include "host/builtin_operations.hpp"
 #include "host/gobject_ptr.hpp"
 
@@ -39,9 +39,22 @@ void opened(GObject*, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
+// ^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+ with Unicode word characters comes down to:
+// a known prefix, a word character, then a character that is not a line feed.
 bool is_openable_link(std::string_view address) {
-    static const std::regex pattern(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)");
-    return std::regex_search(address.begin(), address.end(), pattern);
+    std::string_view rest;
+    bool known = false;
+    for (const std::string_view prefix : {"mailto:", "tel:", "http://", "https://"}) {
+        if (address.substr(0, prefix.size()) == prefix) {
+            rest = address.substr(prefix.size());
+            known = true;
+        }
+    }
+    if (!known) return false;
+    const auto first = text::decode_front(rest);
+    if (!first || !(first->cp == U'_' || text::is_letter_or_digit(first->cp))) return false;
+    rest.remove_prefix(first->length);
+    return !rest.empty() && rest.front() != '\n';
 }
 
 Status LinkOpenerPlugin::initialise(HostApp&, PluginRegistrar& registrar) {

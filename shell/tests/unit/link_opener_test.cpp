@@ -20,6 +20,12 @@ TEST(LinkOpener, AcceptsOnlyWebMailAndTelephoneLinks) {
         {"ftp://example.com", false},
         {" https://example.com", false},
         {"HTTPS://example.com", false},
+        {"https://例子.测试", true},         // word characters are Unicode
+        {"https://_x", true},
+        {"https://-x.com", false},
+        {"https://a\nb", false},            // '.' does not match a line feed
+        {"tel:1\n", false},
+        {"tel:12\n", true},
     };
     for (const auto& [address, accepted] : cases) EXPECT_EQ(hub::shell::is_openable_link(address), accepted) << address;
 }
