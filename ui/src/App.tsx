@@ -9,8 +9,10 @@ import { ToolGrid } from './ToolGrid';
 import {
   initialToolState,
   isOnboarded,
+  lineBatcher,
   patchedStates,
   withLine,
+  withLines,
   type Phase,
   type ToolState,
   type ToolStates,
@@ -146,20 +148,24 @@ export default function App() {
       }
     }
 
+    // One functional append per delivered batch, computed from the latest states.
+    const lines = lineBatcher((batch) => setToolStates((states) => withLines(states, id, batch)));
     let stop: StopListening;
     try {
-      stop = await listen<ProgressLine>(`install-progress:${id}`, (e) =>
-        setToolStates((states) => withLine(states, id, e.payload)),
-      );
+      stop = await listen<ProgressLine>(`install-progress:${id}`, (e) => lines.push(e.payload));
     } catch (err) {
       failRun(id, `订阅安装输出失败: ${errorText(err)}`, retryPhase);
       return;
     }
 
+    // Every line reaches the page before the answer; the lines still waiting are appended
+    // before the result, so the log is complete when the exit code shows.
     try {
       const code = await invoke<number>('install_tool', { id, env: installEnv(values) });
+      lines.flush();
       patchToolState(id, { exitCode: code, busy: false, phase: code === 0 ? 'installed' : retryPhase });
     } catch (err) {
+      lines.flush();
       failRun(id, errorText(err), retryPhase);
     }
     stop();

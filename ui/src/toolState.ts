@@ -34,8 +34,47 @@ export function patchedStates(states: ToolStates, id: string, patch: Partial<Too
 }
 
 export function withLine(states: ToolStates, id: string, line: ProgressLine): ToolStates {
+  return withLines(states, id, [line]);
+}
+
+/** Appends `lines`, in order, to the tool's log with one copy of it. */
+export function withLines(states: ToolStates, id: string, lines: readonly ProgressLine[]): ToolStates {
   const current = states[id] ?? initialToolState();
-  return { ...states, [id]: { ...current, progress: [...current.progress, line] } };
+  return { ...states, [id]: { ...current, progress: current.progress.concat(lines) } };
+}
+
+export interface LineBatcher {
+  /** Keeps a line; the lines kept during one turn of the page go out together. */
+  push(line: ProgressLine): void;
+  /** Hands on every kept line now (nothing when there is none). */
+  flush(): void;
+}
+
+/**
+ * Gathers the lines of one run so that a whole delivery from the host (one `deliver` call,
+ * often thousands of lines) becomes one `append` in a microtask, instead of one state
+ * update, and one copy of the log, per line.
+ */
+export function lineBatcher(append: (lines: ProgressLine[]) => void): LineBatcher {
+  let pending: ProgressLine[] = [];
+  let queued = false;
+  function flush() {
+    queued = false;
+    if (pending.length === 0) return;
+    const lines = pending;
+    pending = [];
+    append(lines);
+  }
+  return {
+    push(line) {
+      pending.push(line);
+      if (!queued) {
+        queued = true;
+        queueMicrotask(flush);
+      }
+    },
+    flush,
+  };
 }
 
 export const phaseLabels: Record<Phase, string> = {

@@ -105,7 +105,7 @@ describe('an install run', () => {
 
     const levels: ProgressLevel[] = ['step', 'ok', 'warn', 'err', 'info'];
     const sent = Array.from({ length: 25 }, (_, i) => line(`line ${i + 1}`, levels[i % 5]));
-    act(() => host.emit(event, ...sent));
+    await act(async () => host.emit(event, ...sent));
 
     expect(screen.getByText('脚本输出（25 行）')).toBeInTheDocument();
     expect(screen.getByText('仅显示最后 20 行')).toHaveClass('hub__log-hint');
@@ -131,7 +131,7 @@ describe('an install run', () => {
     expect(screen.getByRole('button', { name: '🔄 检查更新 / 重装' })).toBeEnabled();
     await waitFor(() => expect(host.listenerCount(event)).toBe(0));
 
-    act(() => host.emit(event, line('late line')));
+    await act(async () => host.emit(event, line('late line')));
     expect(screen.getByText('脚本输出（25 行）')).toBeInTheDocument();
 
     await user.click(screen.getByRole('button', { name: '📋 复制完整日志' }));
@@ -143,7 +143,7 @@ describe('an install run', () => {
     const { host, user } = await openTool('VLC media player');
     await user.click(screen.getByRole('button', { name: '1. 装本体' }));
     await waitFor(() => expect(host.listenerCount('install-progress:vlc')).toBe(1));
-    act(() => host.emit('install-progress:vlc', ...Array.from({ length: 20 }, (_, i) => line(`l${i}`))));
+    await act(async () => host.emit('install-progress:vlc', ...Array.from({ length: 20 }, (_, i) => line(`l${i}`))));
     expect(logLines()).toHaveLength(20);
     expect(screen.queryByText(/前 .* 行已折叠/)).toBeNull();
     expect(screen.queryByText('仅显示最后 20 行')).toBeNull();
@@ -153,7 +153,7 @@ describe('an install run', () => {
     const { host, user, install } = await openTool('uv');
     await user.click(screen.getByRole('button', { name: '1. 装本体' }));
     await waitFor(() => expect(host.listenerCount('install-progress:uv')).toBe(1));
-    act(() => host.emit('install-progress:uv', line('[OK] uv already installed: 0.5.1 (winget)', 'ok')));
+    await act(async () => host.emit('install-progress:uv', line('[OK] uv already installed: 0.5.1 (winget)', 'ok')));
     await act(async () => install.resolve(0));
     expect(screen.getByText('✅ uv 已就绪（v0.5.1，无需重装）')).toBeInTheDocument();
   });
@@ -179,7 +179,7 @@ describe('overlapping runs', () => {
 
     act(() => host.emit('deep-link://new-url', ['mirecastle://install?pkg=wsl']));
     expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('WSL');
-    act(() => host.emit('install-progress:uv', line('uv line', 'ok')));
+    await act(async () => host.emit('install-progress:uv', line('uv line', 'ok')));
     await act(async () => install.resolve(0));
     expect(screen.getByText('系统工具 · windows · 未安装')).toBeInTheDocument();
     expect(screen.queryByText('脚本输出（1 行）')).toBeNull();
@@ -196,7 +196,7 @@ describe('a failed install', () => {
     const { host, user, install } = await openTool('Steam');
     await user.click(screen.getByRole('button', { name: '1. 装本体' }));
     await waitFor(() => expect(host.listenerCount('install-progress:steam')).toBe(1));
-    act(() => host.emit('install-progress:steam', line('[X] download failed', 'err')));
+    await act(async () => host.emit('install-progress:steam', line('[X] download failed', 'err')));
     await act(async () => install.resolve(3));
 
     expect(screen.getByText('❌ 安装失败（exit 3）——展开下方日志看原因')).toHaveClass('hub__err');
@@ -217,7 +217,7 @@ describe('a failed install', () => {
     const { host, user, install } = await openTool('NanaZip');
     await user.click(screen.getByRole('button', { name: '1. 装本体' }));
     await waitFor(() => expect(host.listenerCount('install-progress:nanazip')).toBe(1));
-    act(() => host.emit('install-progress:nanazip', line('[*] starting', 'step')));
+    await act(async () => host.emit('install-progress:nanazip', line('[*] starting', 'step')));
     await act(async () => install.reject('spawn 失败: not found (os error 2)'));
 
     expect(screen.getByText('❌ 安装失败（exit -1）——展开下方日志看原因')).toHaveClass('hub__err');
@@ -263,7 +263,7 @@ describe('log panel actions', () => {
     const event = `install-progress:${tools.find((t) => t.name === name)!.id}`;
     await opened.user.click(screen.getByRole('button', { name: '1. 装本体' }));
     await waitFor(() => expect(opened.host.listenerCount(event)).toBe(1));
-    act(() => opened.host.emit(event, line('[OK] done', 'ok')));
+    await act(async () => opened.host.emit(event, line('[OK] done', 'ok')));
     await act(async () => opened.install.resolve(0));
     return opened;
   }
@@ -326,7 +326,7 @@ describe('log panel actions', () => {
     vi.spyOn(navigator.clipboard, 'writeText').mockRejectedValue(new Error('denied'));
     await user.click(screen.getByRole('button', { name: '1. 装本体' }));
     await waitFor(() => expect(host.listenerCount('install-progress:vlc')).toBe(1));
-    act(() => host.emit('install-progress:vlc', line('one')));
+    await act(async () => host.emit('install-progress:vlc', line('one')));
     await user.click(screen.getByRole('button', { name: '📋 复制完整日志' }));
     await waitFor(() => expect(alert).toHaveBeenCalledWith('复制失败（WebView 可能限制了剪贴板）：Error: denied'));
     expect(screen.queryByText('✅ 已复制')).toBeNull();
