@@ -6,6 +6,7 @@
 #   binary     stripped size
 #   round trip invoke against the floor's raw script message (mean of 1,000 sequential calls)
 #   lines/s    progress lines reaching the page during a 100,000-line install
+#   interface  the same install through the interface: button to result line, longest frame gap
 #
 #   shell/bench/run_benchmarks.sh [BUILD_DIR] [RUNS]     (defaults: build, 7)
 set -euo pipefail
@@ -27,6 +28,8 @@ export WEBKIT_DISABLE_DMABUF_RENDERER=1
 # The bridge figures first; this run also marks the hub's introduction as seen, so the
 # start-up runs below end on the grid.
 bridge=$(xvfb-run -a -s "-screen 0 1280x800x24" node shell/bench/bridge_bench.mjs "$hub" "$floor" "$PWD/shell/tests/fixtures/bin")
+
+interface=$(xvfb-run -a -s "-screen 0 1280x800x24" node shell/bench/interface_lines_bench.mjs "$hub" "$PWD/shell/tests/fixtures/bin")
 
 paint_runs=$(xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   for i in $(seq "$1"); do
@@ -62,3 +65,4 @@ printf "raw message in the hub's page us %-9s %-10s %s\n" "$(value roundtrip_flo
   "$(ratio "$(value roundtrip_hub_raw_us)" "$(value roundtrip_floor_us)")"
 printf "install lines per second       %-10s %-10s\n" "-" "$(value install_lines_per_second)"
 echo "$bridge" | grep install_lines_numbered
+echo "through the interface: $interface"
