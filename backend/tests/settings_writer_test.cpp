@@ -226,6 +226,37 @@ TEST(WriteConfig, ALinkedSettingsFileStaysALink) {
     EXPECT_EQ(read_bytes(real), "{\n  \"env\": {\n    \"A\": \"1\"\n  }\n}");
 }
 
+// A link whose file does not exist yet (dotfiles laid out before the first write) is kept,
+// and the file is made where it points, as a plain write would; relative links and links
+// to links included.
+TEST(WriteConfig, ALinkToAFileNotYetWrittenStaysALink) {
+    ScratchDirectory dir;
+    fs::create_directories(dir / "dotfiles");
+    fs::create_directories(dir / "home");
+    fs::create_symlink("../dotfiles/settings.json", dir / "home/settings.json");
+    fs::create_symlink(dir / "home/settings.json", dir / "home/second.json");
+    for (const char* name : {"settings.json", "second.json"}) {
+        const fs::path link = dir / "home" / name;
+        ASSERT_TRUE(write_config(link.string(), {{"A", name}}, 5).ok()) << name;
+        EXPECT_TRUE(fs::is_symlink(link)) << name;
+        EXPECT_EQ(read_bytes(dir / "dotfiles/settings.json"),
+                  std::string("{\n  \"env\": {\n    \"A\": \"") + name + "\"\n  }\n}");
+        fs::remove(dir / "dotfiles/settings.json");
+    }
+}
+
+// Links that lead round in a circle fail as a plain write would, and stay links.
+TEST(WriteConfig, ALinkLoopFailsAndStaysALink) {
+    ScratchDirectory dir;
+    fs::create_symlink("b.json", dir / "a.json");
+    fs::create_symlink("a.json", dir / "b.json");
+    const auto status = write_config((dir / "a.json").string(), {{"A", "1"}}, 5);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), "写 " + (dir / "a.json").string() + ": Too many levels of symbolic links (os error 40)");
+    EXPECT_TRUE(fs::is_symlink(dir / "a.json"));
+    EXPECT_TRUE(fs::is_symlink(dir / "b.json"));
+}
+
 TEST(ReadCurrentConfig, AnswersOnlyTheStringMembersOfEnv) {
     ScratchDirectory dir;
     const fs::path settings =

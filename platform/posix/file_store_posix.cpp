@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -111,13 +109,20 @@ std::error_code fill_and_flush(NewFile& file, std::string_view bytes, const time
     return file.close();
 }
 
-// A link as the target is followed, so the link itself survives the rename.
-fs::path followed_target(const fs::path& target) {
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
-    char resolved[PATH_MAX];
-    if (!::realpath(target.c_str(), resolved)) return target;
-    return fs::path(resolved);
+// A link as the target is followed, so the link itself survives the rename; so is a link to
+// a file that does not exist yet, which a plain write would create. A relative link is read
+// from the directory that holds it. A chain longer than the system follows fails as a plain
+// write does (ELOOP).
+std::error_code followed_target(const fs::path& target, fs::path& followed) {
+    constexpr int kMaxLinks = 40;  // Linux's own limit for one path
+    followed = target;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        std::error_code error;
+        const fs::path next = fs::read_symlink(followed, error);
+        if (error) return {};  // not a link (or gone): this is the file to replace
+        followed = next.is_absolute() ? next : followed.parent_path() / next;
+    }
+    return {ELOOP, std::system_category()};
 }
 
 fs::path directory_of(const fs::path& path) {
@@ -149,7 +154,8 @@ void flush_directory(const fs::path& directory) {
 
 std::error_code replace_atomically(const fs::path& requested, std::string_view bytes, FileAccess access,
                                    const timespec* modified) {
-    const fs::path target = followed_target(requested);
+    fs::path target;
+    if (auto error = followed_target(requested, target)) return error;
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     // The rename would succeed on a file the user made read-only; a plain write would not.

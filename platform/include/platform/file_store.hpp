@@ -22,8 +22,8 @@ enum class FileAccess {
 std::error_code read_whole_file(const std::filesystem::path& path, std::string& bytes);
 
 // Replaces the target's whole content. A target that is a link is followed, so the link
-// stays and the file it names changes. A file that cannot be written fails as it would for
-// a plain write.
+// stays and the file it names changes, or is created when it does not exist yet. A file
+// that cannot be written fails as it would for a plain write.
 std::error_code replace_file_contents(const std::filesystem::path& target, std::string_view bytes, FileAccess access);
 
 // The same with the content and the last-write time of `source`.
