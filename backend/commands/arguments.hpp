@@ -2,17 +2,14 @@
 // Reading a command's named arguments from its payload, with strict type rules.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
 #include "commands/command_call.hpp"
 #include "common/result.hpp"
+#include "engine/env_map.hpp"
 
 namespace hub {
-
-// A JSON object of string keys to string values; its order carries no meaning.
-using EnvMap = std::map<std::string, std::string>;
 
 // Each reader fails with the invalid-argument message, which names the key, the command
 // and the reason.

@@ -25,11 +25,7 @@ void install_tool_task(CommandCall& call);
 void check_installed_task(CommandCall& call);
 void test_claude_task(CommandCall& call);
 
-// Answers a body's outcome: the value, null for nothing, or the failure text.
-void answer(Responder& responder, const Result<json::Json>& result);
+// Answers a body that only acts: null, or the failure text.
 void answer(Responder& responder, const Status& status);
-
-// Until a body is built, its command still reads its arguments, then says so.
-void answer_not_yet(CommandCall& call);
 
 }  // namespace hub

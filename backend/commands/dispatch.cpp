@@ -71,24 +71,12 @@ bool dispatch_command(CommandCall call) {
     return true;
 }
 
-void answer(Responder& responder, const Result<json::Json>& result) {
-    if (result) {
-        responder.resolve(*result);
-    } else {
-        responder.reject(result.error());
-    }
-}
-
 void answer(Responder& responder, const Status& status) {
     if (status) {
         responder.resolve(json::Json(nullptr));
     } else {
         responder.reject(status.error());
     }
-}
-
-void answer_not_yet(CommandCall& call) {
-    call.responder.reject("command `" + call.name + "` is not available yet in this build");
 }
 
 }  // namespace hub

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <vector>
 
+#include "platform/user_locations.hpp"
 #include "url/ip_address.hpp"
 
 namespace hub {
@@ -92,11 +91,7 @@ std::optional<std::string> usable_proxy_url(const std::string& value) {
 
 }  // namespace
 
-std::optional<std::string> process_environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value) return std::nullopt;
-    return std::string(value);
-}
+std::optional<std::string> process_environment(const char* name) { return platform::environment_variable(name); }
 
 bool no_proxy_matches(std::string_view no_proxy_list, std::string_view host) {
     const auto host_ip = ip_of(host);

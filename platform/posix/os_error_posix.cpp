@@ -14,8 +14,6 @@ std::string describe_os_error(int code) {
     return text + " (os error " + std::to_string(code) + ")";
 }
 
-int last_os_error() { return errno; }
-
 std::string describe_last_os_error() { return describe_os_error(errno); }
 
 }  // namespace hub::platform

@@ -10,6 +10,5 @@ std::string describe_os_error(int code);
 
 // The same for the calling thread's last error (errno on POSIX, GetLastError on Windows).
 std::string describe_last_os_error();
-int last_os_error();
 
 }  // namespace hub::platform
