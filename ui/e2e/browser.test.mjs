@@ -197,7 +197,12 @@ describe('in chromium', () => {
     await page.getByText('⏳ 正在安装 Google Chrome，请稍候（进度看下方输出）…').waitFor();
     assert.equal(await page.getByRole('button', { name: '安装中…' }).isDisabled(), true);
     await page.locator('.hub__bar-fill').waitFor();
+    // The lines delivered so far are in the log while the script still runs.
+    await page.getByText('脚本输出（12 行）').waitFor();
+    assert.equal(await page.locator('pre.hub__log > div').last().innerText(), '[11] 下载并安装组件 11 …');
+    assert.equal(await page.getByText('✅ Google Chrome 安装完成').count(), 0);
     await page.screenshot({ path: join(results, 'installing.png') });
+    await page.evaluate(() => window.__MIRECASTLE_BRIDGE__.finishInstall());
 
     const result = page.getByText('✅ Google Chrome 安装完成');
     await result.waitFor();

@@ -1,6 +1,8 @@
 // Injected before the page's script: a host that follows docs/host-bridge.md and
 // answers from the catalogue it is given. install_tool streams its lines in a few
-// batches, the way the real host delivers them, and answers 0.
+// batches, the way the real host delivers them, and answers 0; halfway it holds until
+// the test calls finishInstall(), so the running state stays for as long as the test
+// looks at it, however slow the machine.
 window.__MIRECASTLE_BRIDGE__ = (() => {
   const catalogue = window.__HUB_TEST_CATALOGUE__;
   const callbacks = new Map();
@@ -27,7 +29,10 @@ window.__MIRECASTLE_BRIDGE__ = (() => {
     }
     deliver(batch);
   };
-  const later = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  // Each batch in a task of its own, as separate deliveries.
+  const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+  let finishInstall;
+  const installHeld = new Promise((resolve) => (finishInstall = resolve));
 
   const commands = {
     list_tools: () => catalogue,
@@ -43,10 +48,11 @@ window.__MIRECASTLE_BRIDGE__ = (() => {
         text: i === 0 ? `[*] 运行 ${id}/setup-${id}.ps1` : `[${i}] 下载并安装组件 ${i} …`,
       }));
       for (let i = 0; i < lines.length; i += 6) {
-        await later(40);
+        if (i === 12) await installHeld;
+        await nextTask();
         emit(event, lines.slice(i, i + 6));
       }
-      await later(40);
+      await nextTask();
       emit(event, [{ level: 'ok', text: '[OK] exit 0' }]);
       return 0;
     },
@@ -79,5 +85,6 @@ window.__MIRECASTLE_BRIDGE__ = (() => {
     },
     deliver,
     listenerCount: () => listeners.size,
+    finishInstall: () => finishInstall(),
   };
 })();
