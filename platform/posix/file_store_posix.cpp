@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+#include "unique_fd.hpp"
+
 namespace hub::platform {
 
 namespace {
@@ -17,26 +19,6 @@ namespace fs = std::filesystem;
 
 std::error_code last_error() { return {errno, std::system_category()}; }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now, so that a failing close (delayed write errors) can be reported.
-    std::error_code close() {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0 ? std::error_code{} : last_error();
-    }
-
-private:
-    int fd_;
-};
-
 // A file created for writing that is removed again unless it is kept.
 class NewFile {
 public:
@@ -44,7 +26,7 @@ public:
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
     ~NewFile() {
-        if (fd_.valid()) fd_.close();
+        if (fd_.open()) fd_.close();
         if (!kept_) ::unlink(path_.c_str());
     }
     int fd() const { return fd_.get(); }
@@ -54,7 +36,7 @@ public:
 
 private:
     fs::path path_;
-    FileDescriptor fd_;
+    UniqueFd fd_;
     bool kept_ = false;
 };
 
@@ -90,8 +72,8 @@ std::error_code write_all(int fd, std::string_view bytes) {
 }
 
 std::error_code read_content(const fs::path& path, FileContent& content) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return last_error();
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.open()) return last_error();
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return last_error();
     content.modified = info.st_mtim;
@@ -148,8 +130,8 @@ std::optional<NewFile> create_temporary_beside(const fs::path& target, std::erro
 }
 
 void flush_directory(const fs::path& directory) {
-    FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) ::fsync(fd.get());
+    UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.open()) ::fsync(fd.get());
 }
 
 std::error_code replace_atomically(const fs::path& requested, std::string_view bytes, FileAccess access,
