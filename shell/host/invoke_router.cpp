@@ -1,6 +1,5 @@
 #include "host/invoke_router.hpp"
 
-#include "host/gobject_ptr.hpp"
 #include "host/main_thread.hpp"
 
 namespace hub::shell {
@@ -12,30 +11,6 @@ struct InvokeMessage {
     std::string command;
     Payload args;
 };
-
-// The reply to one message, with the context its message came in: the answer's value is
-// made there, so the host needs no script engine of its own.
-struct PendingReply {
-    ScriptReplyPtr reply;
-    GObjectPtr<JSCContext> context;
-};
-
-void send_answer(PendingReply& pending, const Answer& answer) {
-    const std::string envelope = std::string(answer.ok ? "[true," : "[false,") + answer.json_text + "]";
-    auto value = adopt_object(jsc_value_new_string(pending.context.get(), envelope.c_str()));
-    webkit_script_message_reply_return_value(pending.reply.get(), value.get());
-}
-
-// Answers from any thread; the reply itself is only touched on the main thread. An answer
-// from a task waits until the events the task emitted before it have reached the page, so a
-// page that stops listening when the call returns misses none of them.
-Responder responder_for(std::shared_ptr<PendingReply> slot, std::shared_ptr<EventHub> events) {
-    return Responder([slot, events](Answer answer) {
-        auto pending = std::make_shared<PendingReply>(std::move(*slot));
-        if (on_main_thread()) return send_answer(*pending, answer);
-        events->after_delivered([pending, answer = std::move(answer)] { send_answer(*pending, answer); });
-    });
-}
 
 std::string text_of(JSCValue* value) {
     if (!value || !jsc_value_is_string(value)) return {};
@@ -75,12 +50,32 @@ Result<InvokeMessage> read_message(JSCValue* message) {
 
 }  // namespace
 
+void PendingReply::send(const Answer& answer) {
+    if (!reply) return;
+    const std::string envelope = std::string(answer.ok ? "[true," : "[false,") + answer.json_text + "]";
+    auto value = adopt_object(jsc_value_new_string(context.get(), envelope.c_str()));
+    webkit_script_message_reply_return_value(reply.get(), value.get());
+    reply.reset();
+}
+
+Responder reply_responder(std::shared_ptr<PendingReply> slot, AfterDelivered after_delivered) {
+    return Responder([slot, after_delivered](Answer answer) {
+        if (on_main_thread()) return slot->send(answer);
+        // The callback takes the only reference, so the reply and its context are released on
+        // the main thread even when it has run before this thread gets here again.
+        auto pending = std::make_shared<PendingReply>(std::move(*slot));
+        after_delivered([pending = std::move(pending), answer = std::move(answer)] { pending->send(answer); });
+    });
+}
+
 InvokeRouter::InvokeRouter(HostApp& app, const OperationTable& operations, CommandHandler handler, std::string token)
     : app_(app), operations_(operations), handler_(std::move(handler)), token_(std::move(token)) {}
 
 void InvokeRouter::route(const std::string& window_label, bool page_is_local, JSCValue* message, ScriptReplyPtr reply) {
     auto slot = std::make_shared<PendingReply>(PendingReply{std::move(reply), retain_object(jsc_value_get_context(message))});
-    Responder responder = responder_for(slot, app_.shared_events());
+    Responder responder = reply_responder(slot, [events = app_.shared_events()](std::function<void()> then) {
+        events->after_delivered(std::move(then));
+    });
 
     auto call = read_message(message);
     if (!call) return responder.reject(call.error());
@@ -102,7 +97,7 @@ void InvokeRouter::route(const std::string& window_label, bool page_is_local, JS
     }
     const std::string name = call->command;
     const bool handled = handler_(CommandCall{name, std::move(call->args), std::move(responder), app_.handle()});
-    if (!handled && slot->reply) send_answer(*slot, {false, json::quote("command " + name + " not found")});
+    if (!handled) slot->send({false, json::quote("command " + name + " not found")});
 }
 
 }  // namespace hub::shell

@@ -4,9 +4,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "host/gobject_ptr.hpp"
 #include "host/host_app.hpp"
 #include "host/operation_table.hpp"
 #include "host/plugin.hpp"
@@ -17,6 +19,25 @@ struct ScriptReplyUnref {
     void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
 };
 using ScriptReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ScriptReplyUnref>;
+
+// The reply to one message, with the context its message came in: the answer's value is
+// made there, so the host needs no script engine of its own. Used and released on the main
+// thread only: the context may be the last reference to a script engine.
+struct PendingReply {
+    ScriptReplyPtr reply;  // null once answered
+    GObjectPtr<JSCContext> context;
+
+    // Returns the answer to the page as [ok, value] in JSON text; nothing once answered.
+    void send(const Answer& answer);
+};
+
+// Runs `then` on the main thread once every event emitted before has reached the pages.
+using AfterDelivered = std::function<void(std::function<void()> then)>;
+
+// The responder of one message. An answer given on the main thread goes out at once; one
+// from another thread waits for `after_delivered`, so a page that stops listening when the
+// call returns misses none of the events sent before it.
+Responder reply_responder(std::shared_ptr<PendingReply> slot, AfterDelivered after_delivered);
 
 class InvokeRouter {
 public:
