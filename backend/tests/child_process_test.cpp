@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -107,6 +108,25 @@ TEST(ChildProcess, ChildHoldsOnlyItsThreeStandardDescriptors) {
     close(leaky[1]);
     // 3 is the directory ls itself opens to list.
     EXPECT_EQ(run.out, "0\n1\n2\n3\n");
+}
+
+// The host's libraries ignore SIGPIPE, which a child must not inherit: its pipelines must
+// end the usual way, a writer into a `head` that has finished being ended by SIGPIPE,
+// silently, instead of failing its writes (an endless writer would never stop). Signals
+// ignored by whoever started this process stay ignored.
+TEST(ChildProcess, ChildGetsTheDefaultSigpipe) {
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &previous), 0);
+    const auto status = run_to_end("sed -n 's/^SigIgn:\t//p' /proc/self/status");
+    const auto pipeline = run_to_end("while echo y; do :; done | head -n 1");
+    sigaction(SIGPIPE, &previous, nullptr);
+
+    ASSERT_THAT(status.out, ::testing::MatchesRegex("[0-9a-f]+\n")) << status.out;
+    EXPECT_EQ(std::stoull(status.out, nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << status.out;
+    EXPECT_EQ(pipeline.out, "y\n");
+    EXPECT_EQ(pipeline.err, "");
 }
 
 TEST(ChildProcess, SinkCanStopAndWaitStillDrainsWhatIsLeft) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -53,6 +54,34 @@ public:
 
 private:
     posix_spawn_file_actions_t actions_{};
+    bool ok_ = false;
+};
+
+// SIGPIPE back at its default in the child. This process's libraries ignore it, and an
+// ignored signal stays ignored across exec: a child writing into a pipe whose reader has
+// finished would get failed writes instead of being ended, and a writer that does not check
+// them would run on for ever.
+class SpawnAttributes {
+public:
+    SpawnAttributes() {
+        initialised_ = posix_spawnattr_init(&attributes_) == 0;
+        sigset_t to_default;
+        sigemptyset(&to_default);
+        sigaddset(&to_default, SIGPIPE);
+        ok_ = initialised_ && posix_spawnattr_setsigdefault(&attributes_, &to_default) == 0 &&
+              posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF) == 0;
+    }
+    ~SpawnAttributes() {
+        if (initialised_) posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    bool ok() const { return ok_; }
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_{};
+    bool initialised_ = false;
     bool ok_ = false;
 };
 
@@ -193,7 +222,8 @@ ChildProcess::Started ChildProcess::start(std::string_view command_line, const C
         return started;
     }
     SpawnActions actions;
-    if (!actions.ok()) {
+    SpawnAttributes attributes;
+    if (!actions.ok() || !attributes.ok()) {
         started.failure = describe_os_error(ENOMEM);
         return started;
     }
@@ -215,7 +245,7 @@ ChildProcess::Started ChildProcess::start(std::string_view command_line, const C
     auto argv = pointers_to(arguments);
     auto envp = pointers_to(environment);
     pid_t pid = -1;
-    rc = posix_spawn(&pid, kInterpreter, actions.get(), nullptr, argv.data(), envp.data());
+    rc = posix_spawn(&pid, kInterpreter, actions.get(), attributes.get(), argv.data(), envp.data());
     if (rc != 0) {
         started.failure = describe_os_error(rc);
         return started;

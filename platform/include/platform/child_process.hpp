@@ -4,7 +4,8 @@
 // fill up and stall the child.
 //
 // The command line travels to the interpreter as one argument, untouched: `cmd /c <line>`
-// on Windows, `/bin/sh -c <line>` elsewhere. Nothing here ever ends a child: a child that
+// on Windows, `/bin/sh -c <line>` elsewhere, where the child starts with SIGPIPE at its
+// default whatever this process does with it. Nothing here ever ends a child: a child that
 // is given up runs on by itself.
 
 #include <chrono>
