@@ -135,7 +135,7 @@ void Host::open_window(const WindowSettings& settings) {
     windows_.push_back(std::move(window));
 }
 
-void Host::window_destroyed(const std::string& label) {
+void Host::window_destroyed(std::string label) {
     app_.events().detach_window(label);
     std::erase_if(windows_, [&](const auto& w) { return w->label() == label; });
     if (!windows_.empty()) return;

@@ -57,7 +57,8 @@ private:
     Status initialise(std::vector<std::unique_ptr<Plugin>> plugins);
     void on_ready();
     void open_window(const WindowSettings& settings);
-    void window_destroyed(const std::string& label);
+    // `label` is a copy: the window that holds it is deleted while the others are searched.
+    void window_destroyed(std::string label);
     WebKitWebView* automation_view();
 
     HostApp app_;

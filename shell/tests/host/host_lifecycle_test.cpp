@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -111,6 +112,58 @@ TEST(HostLifecycle, PluginsSetUpStepAndExitInOrder) {
                 "setup windows=1 id=com.mirecastle.hub\n"
                 "ready first\nready second\nready third\n"
                 "(.|\n)*exit first\nexit second\nexit third\n");
+}
+
+// Closes the windows one at a time in title order, each time after naming those still open.
+class ClosingPlugin final : public Plugin {
+public:
+    std::string_view name() const override { return "closing"; }
+    hub::Status initialise(HostApp&, PluginRegistrar&) override { return {}; }
+    void on_ready(HostApp&) override { g_idle_add(close_first, nullptr); }
+    void on_exit(HostApp&) override { say("exit"); }
+
+private:
+    // The windows of the host, by title; GTK may hold untitled toplevels of its own.
+    static std::map<std::string, GtkWidget*> titled_windows() {
+        std::map<std::string, GtkWidget*> windows;
+        GList* list = gtk_window_list_toplevels();
+        for (GList* item = list; item; item = item->next) {
+            if (const char* title = gtk_window_get_title(GTK_WINDOW(item->data))) windows.emplace(title, GTK_WIDGET(item->data));
+        }
+        g_list_free(list);
+        return windows;
+    }
+
+    static gboolean close_first(gpointer) {
+        const auto windows = titled_windows();
+        if (windows.empty()) return G_SOURCE_REMOVE;
+        std::string titles;
+        for (const auto& [title, window] : windows) titles += " " + title;
+        say("open" + titles);
+        gtk_widget_destroy(windows.begin()->second);
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+void run_three_windows() {
+    HostBuilder builder;
+    builder.add_plugin(std::make_unique<ClosingPlugin>());
+    AppContext context = build_app_context(fixture_ui_files());
+    WindowSettings settings = context.config.windows.front();
+    context.config.windows.clear();
+    for (const char* label : {"w1", "w2", "w3"}) {
+        settings.label = label;
+        settings.title = label;
+        context.config.windows.push_back(settings);
+    }
+    auto host = builder.build(std::move(context), {"program"});
+    if (!host) std::_Exit(3);
+    (*host)->run();
+}
+
+TEST(HostLifecycle, ClosingOneOfSeveralWindowsKeepsTheOthers) {
+    EXPECT_EXIT(run_three_windows(), testing::ExitedWithCode(0),
+                "open w1 w2 w3\n(.|\n)*open w2 w3\n(.|\n)*open w3\n(.|\n)*exit\n");
 }
 
 TEST(HostLifecycle, APluginThatFailsStopsTheBuild) {
