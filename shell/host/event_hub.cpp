@@ -59,13 +59,13 @@ void EventHub::push(Queued item) {
 void EventHub::schedule_flush() {
     // The source holds the hub alive until it has run.
     auto* self = new std::shared_ptr<EventHub>(shared_from_this());
-    g_idle_add_full(G_PRIORITY_DEFAULT, reinterpret_cast<GSourceFunc>(&EventHub::flush_source), self,
-                    [](gpointer data) { delete static_cast<std::shared_ptr<EventHub>*>(data); });
-}
-
-int EventHub::flush_source(void* hub) {
-    (*static_cast<std::shared_ptr<EventHub>*>(hub))->flush();
-    return G_SOURCE_REMOVE;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer hub) -> gboolean {
+            (*static_cast<std::shared_ptr<EventHub>*>(hub))->flush();
+            return G_SOURCE_REMOVE;
+        },
+        self, [](gpointer hub) { delete static_cast<std::shared_ptr<EventHub>*>(hub); });
 }
 
 void EventHub::flush() {

@@ -77,7 +77,6 @@ private:
     void add_to_batches(Queued& item);
     static void append_event(Window& window, const Listener& listener, const std::string& payload_json);
     static void release(std::vector<BarrierPtr>& barriers);
-    static int flush_source(void* hub);
     void flush();
     void send_pending(Window& window);
     Window* find_window(std::string_view label);
