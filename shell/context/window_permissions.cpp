@@ -7,10 +7,11 @@ namespace hub::shell {
 WindowPermissions::WindowPermissions(std::vector<OperationGrant> grants) : grants_(std::move(grants)) {}
 
 WindowPermissions WindowPermissions::for_main_window() {
+    const GlobPattern main = main_window_pattern();
     std::vector<OperationGrant> grants;
     grants.reserve(kGrantedHostOperations.size());
     for (const auto operation : kGrantedHostOperations) {
-        grants.push_back({std::string(operation), CommandGrant{main_window_pattern(), {}, GrantOrigin::local_only}});
+        grants.push_back({std::string(operation), CommandGrant{main, {}, GrantOrigin::local_only}});
     }
     return WindowPermissions(std::move(grants));
 }
