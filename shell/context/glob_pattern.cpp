@@ -74,7 +74,6 @@ Result<GlobPattern> GlobPattern::compile(std::string_view pattern) {
     if (!decoded) return fail("invalid glob pattern \"" + std::string(pattern) + "\": " + decoded.error());
     const std::u32string& p = *decoded;
     GlobPattern glob;
-    glob.source_ = std::string(pattern);
     for (std::size_t pos = 0; pos < p.size();) {
         const char32_t c = p[pos++];
         if (c == U'?') {

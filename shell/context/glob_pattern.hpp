@@ -3,7 +3,6 @@
 // "[...]" a character class ("[!...]" negated, "a-z" a range); every other character
 // matches itself. Matching works on Unicode scalar values.
 
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,10 +27,8 @@ public:
 
     bool matches(std::string_view text) const;
     const std::vector<Token>& tokens() const { return tokens_; }
-    const std::string& source() const { return source_; }
 
 private:
-    std::string source_;
     std::vector<Token> tokens_;
 };
 

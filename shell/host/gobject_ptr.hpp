@@ -5,7 +5,6 @@
 #include <glib.h>
 
 #include <memory>
-#include <utility>
 
 namespace hub::shell {
 
@@ -45,10 +44,9 @@ GObjectPtr<T> retain_object(T* object) {
     return GObjectPtr<T>(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
 }
 
-// Reads a GError out-parameter into an owning pointer: `call(&slot.out)`.
+// Owns what a GError out-parameter receives: `call(&slot.out)`.
 struct ErrorSlot {
     GError* out = nullptr;
-    GErrorPtr take() { return GErrorPtr(std::exchange(out, nullptr)); }
     ~ErrorSlot() {
         if (out) g_error_free(out);
     }
