@@ -4,17 +4,18 @@
 
 #include "commands/dispatch.hpp"
 #include "context/app_context.hpp"
-#include "host/host.hpp"
+#include "webkitgtk/host.hpp"
 #include "lib/fatal.hpp"
 #include "lib/process_arguments.hpp"
 #include "lib/stack_thread.hpp"
 #include "plugins/link_opener.hpp"
+#include "webkitgtk/link_launcher.hpp"
 
 namespace hub::shell {
 
 void run() {
     HostBuilder builder;
-    builder.add_plugin(std::make_unique<LinkOpenerPlugin>());
+    builder.add_plugin(std::make_unique<LinkOpenerPlugin>(open_with_default_handler));
     builder.command_handler(dispatch_command);
 
     auto context = compute_on_thread_with_stack<AppContext>(kContextThreadStack, [] {

@@ -1,12 +1,7 @@
 #include "plugins/link_opener.hpp"
 
-#include <gio/gio.h>
-
-#include <memory>
-
 #include "common/unicode_text.hpp"
-#include "host/builtin_operations.hpp"
-#include "host/gobject_ptr.hpp"
+#include "core/builtin_operations.hpp"
 
 namespace hub::shell {
 
@@ -30,13 +25,6 @@ constexpr std::string_view kClickScript = R"JS((function () {
 })();
 )JS";
 
-void opened(GObject*, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<Responder> responder(static_cast<Responder*>(data));
-    ErrorSlot error;
-    if (g_app_info_launch_default_for_uri_finish(result, &error.out)) return responder->resolve(json::Json(nullptr));
-    responder->reject(std::string("cannot open the link: ") + (error.out ? error.out->message : "unknown error"));
-}
-
 }  // namespace
 
 // ^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+ with Unicode word characters comes down to:
@@ -59,11 +47,11 @@ bool is_openable_link(std::string_view address) {
 
 Status LinkOpenerPlugin::initialise(HostApp&, PluginRegistrar& registrar) {
     registrar.add_page_script(std::string(kClickScript));
-    registrar.add_operation("shell:open", [](HostCall& call) {
+    registrar.add_operation("shell:open", [launch = launch_](HostCall& call) {
         auto url = read_text_argument(call, "url");
         if (!url) return call.responder.reject(url.error());
         if (!is_openable_link(*url)) return call.responder.reject("refused to open " + json::quote(*url) + ": not a web, mail or telephone link");
-        g_app_info_launch_default_for_uri_async(url->c_str(), nullptr, nullptr, opened, new Responder(std::move(call.responder)));
+        launch(*url, std::move(call.responder));
     });
     return {};
 }

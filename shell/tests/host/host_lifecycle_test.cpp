@@ -13,7 +13,7 @@
 #include <string>
 
 #include "context/app_context.hpp"
-#include "host/host.hpp"
+#include "webkitgtk/host.hpp"
 
 namespace hub::shell {
 const UiFileTable& fixture_ui_files();

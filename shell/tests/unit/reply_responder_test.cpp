@@ -6,15 +6,24 @@
 #include <mutex>
 #include <thread>
 
-#include "host/invoke_router.hpp"
-#include "host/main_thread.hpp"
+#include "core/main_thread.hpp"
+#include "core/reply_responder.hpp"
 
 namespace {
 
 using namespace hub::shell;
 
-// Records the thread that releases the last reference to a script context.
-void note_release(gpointer thread, GObject*) { *static_cast<std::thread::id*>(thread) = std::this_thread::get_id(); }
+// A page's reply that records what it sent and the thread that released it.
+class RecordingReply final : public PageReply {
+public:
+    RecordingReply(std::string& sent, std::thread::id& released_on) : sent_(sent), released_on_(released_on) {}
+    ~RecordingReply() override { released_on_ = std::this_thread::get_id(); }
+    void send(const std::string& envelope) override { sent_ += envelope; }
+
+private:
+    std::string& sent_;
+    std::thread::id& released_on_;
+};
 
 // Stands in for the event hub: hands the answer's callback to the main thread, and returns
 // to the answering thread only after the main thread has run it and dropped it. That is the
@@ -51,12 +60,11 @@ private:
     bool done_ = false;
 };
 
-TEST(ReplyResponder, AnAnswerFromAnotherThreadReleasesTheContextOnTheMainThread) {
+TEST(ReplyResponder, AnAnswerFromAnotherThreadIsSentAndReleasedOnTheMainThread) {
     mark_main_thread();
+    std::string sent;
     std::thread::id released_on;
-    JSCContext* context = jsc_context_new();
-    g_object_weak_ref(G_OBJECT(context), note_release, &released_on);
-    auto slot = std::make_shared<PendingReply>(PendingReply{nullptr, adopt_object(context)});
+    auto slot = std::make_shared<ReplySlot>(std::make_unique<RecordingReply>(sent, released_on));
 
     HandOver hand_over;
     hub::Responder responder =
@@ -66,16 +74,20 @@ TEST(ReplyResponder, AnAnswerFromAnotherThreadReleasesTheContextOnTheMainThread)
     task.join();
 
     EXPECT_TRUE(responder.answered());
-    EXPECT_EQ(released_on, std::this_thread::get_id()) << "the context was released on the answering thread";
+    EXPECT_EQ(sent, "[true,7]");
+    EXPECT_EQ(released_on, std::this_thread::get_id()) << "the reply was released on the answering thread";
 }
 
-TEST(ReplyResponder, AnAnswerOnTheMainThreadNeedsNoHandOver) {
+TEST(ReplyResponder, AnAnswerOnTheMainThreadGoesOutAtOnce) {
     mark_main_thread();
+    std::string sent;
+    std::thread::id released_on;
     bool handed = false;
-    hub::Responder responder = reply_responder(std::make_shared<PendingReply>(),
-                                               [&](std::function<void()>) { handed = true; });
+    hub::Responder responder =
+        reply_responder(std::make_shared<ReplySlot>(std::make_unique<RecordingReply>(sent, released_on)),
+                        [&](std::function<void()>) { handed = true; });
     responder.reject("no");
-    EXPECT_TRUE(responder.answered());
+    EXPECT_EQ(sent, "[false,\"no\"]");
     EXPECT_FALSE(handed);
 }
 

@@ -1,6 +1,4 @@
-#include "host/invoke_router.hpp"
-
-#include "host/main_thread.hpp"
+#include "core/invoke_router.hpp"
 
 namespace hub::shell {
 
@@ -11,12 +9,6 @@ struct InvokeMessage {
     std::string command;
     Payload args;
 };
-
-std::string text_of(JSCValue* value) {
-    if (!value || !jsc_value_is_string(value)) return {};
-    GCharPtr text(jsc_value_to_string(value));
-    return text ? std::string(text.get()) : std::string();
-}
 
 Result<RawBytes> raw_bytes_of(const json::Json& numbers) {
     RawBytes raw;
@@ -30,8 +22,8 @@ Result<RawBytes> raw_bytes_of(const json::Json& numbers) {
 }
 
 // [token, command, args] as JSON text, or [token, command, null, [bytes...]] for raw bytes.
-Result<InvokeMessage> read_message(JSCValue* message) {
-    auto parsed = json::parse_strict(text_of(message));
+Result<InvokeMessage> read_message(std::string_view message) {
+    auto parsed = json::parse_strict(message);
     if (!parsed || !parsed->is_array() || parsed->size() < 3 || parsed->size() > 4 || !(*parsed)[0].is_string() ||
         !(*parsed)[1].is_string()) {
         return fail("malformed invoke message");
@@ -50,29 +42,12 @@ Result<InvokeMessage> read_message(JSCValue* message) {
 
 }  // namespace
 
-void PendingReply::send(const Answer& answer) {
-    if (!reply) return;
-    const std::string envelope = std::string(answer.ok ? "[true," : "[false,") + answer.json_text + "]";
-    auto value = adopt_object(jsc_value_new_string(context.get(), envelope.c_str()));
-    webkit_script_message_reply_return_value(reply.get(), value.get());
-    reply.reset();
-}
-
-Responder reply_responder(std::shared_ptr<PendingReply> slot, AfterDelivered after_delivered) {
-    return Responder([slot, after_delivered](Answer answer) {
-        if (on_main_thread()) return slot->send(answer);
-        // The callback takes the only reference, so the reply and its context are released on
-        // the main thread even when it has run before this thread gets here again.
-        auto pending = std::make_shared<PendingReply>(std::move(*slot));
-        after_delivered([pending = std::move(pending), answer = std::move(answer)] { pending->send(answer); });
-    });
-}
-
 InvokeRouter::InvokeRouter(HostApp& app, const OperationTable& operations, CommandHandler handler, std::string token)
     : app_(app), operations_(operations), handler_(std::move(handler)), token_(std::move(token)) {}
 
-void InvokeRouter::route(const std::string& window_label, bool page_is_local, JSCValue* message, ScriptReplyPtr reply) {
-    auto slot = std::make_shared<PendingReply>(PendingReply{std::move(reply), retain_object(jsc_value_get_context(message))});
+void InvokeRouter::route(const std::string& window_label, bool page_is_local, std::string_view message,
+                         std::unique_ptr<PageReply> reply) {
+    auto slot = std::make_shared<ReplySlot>(std::move(reply));
     Responder responder = reply_responder(slot, [events = app_.shared_events()](std::function<void()> then) {
         events->after_delivered(std::move(then));
     });

@@ -1,8 +1,8 @@
-#include "host/local_scheme.hpp"
+#include "webkitgtk/local_scheme.hpp"
 
 #include <libsoup/soup.h>
 
-#include "host/gobject_ptr.hpp"
+#include "webkitgtk/gobject_ptr.hpp"
 
 namespace hub::shell {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/plugin.hpp"
+#include "core/plugin.hpp"
 
 namespace hub::shell {
 

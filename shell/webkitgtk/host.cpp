@@ -1,4 +1,4 @@
-#include "host/host.hpp"
+#include "webkitgtk/host.hpp"
 
 #include <gtk/gtk.h>
 #include <sys/random.h>
@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/bridge_script.hpp"
-#include "host/builtin_operations.hpp"
-#include "host/main_thread.hpp"
-#include "host/web_context.hpp"
+#include "core/main_thread.hpp"
 #include "lib/fatal.hpp"
+#include "webkitgtk/main_loop.hpp"
+#include "webkitgtk/script_message.hpp"
+#include "webkitgtk/web_context.hpp"
 
 namespace hub::shell {
 
@@ -41,7 +41,7 @@ std::string random_token() {
 HostBuilder::HostBuilder() : handler_([](CommandCall call) {
     call.responder.abandon();
     return false;
-}), setup_([](HostApp&) { return Status{}; }), token_(random_token()) {}
+}), setup_([](HostApp&) { return Status{}; }) {}
 
 HostBuilder& HostBuilder::add_plugin(std::unique_ptr<Plugin> plugin) {
     plugins_.push_back(std::move(plugin));
@@ -64,43 +64,32 @@ Result<std::unique_ptr<Host>> HostBuilder::build(AppContext context, std::vector
     const auto flag = std::find(arguments.begin(), arguments.end(), kAutomationFlag);
     const bool automation = flag != arguments.end();
     if (automation) arguments.erase(flag);
-    std::unique_ptr<Host> host(new Host(std::move(context), std::move(arguments), automation, token_,
-                                        std::move(handler_), std::move(setup_)));
+    HostCoreSetup setup{.context = std::move(context),
+                        .arguments = std::move(arguments),
+                        .run_on_main_thread = run_on_main_loop,
+                        .channel = invoke_channel_expression(),
+                        .token = random_token(),
+                        .handler = std::move(handler_),
+                        .setup = std::move(setup_)};
+    std::unique_ptr<Host> host(new Host(std::move(setup), automation));
     auto initialised = host->initialise(std::move(plugins_));
     if (!initialised) return initialised.failure();
     return host;
 }
 
-Host::Host(AppContext context, std::vector<std::string> arguments, bool automation, std::string token,
-           CommandHandler handler, SetupStep setup)
-    : app_(std::move(context), std::move(arguments)),
-      automation_(automation),
-      router_(app_, operations_, std::move(handler), token),
-      setup_(std::move(setup)),
-      page_scripts_{bridge_script(token)} {}
-
-void Host::add_page_script(std::string source) { page_scripts_.push_back(std::move(source)); }
-
-void Host::add_operation(std::string name, HostOperation operation) { operations_.add(std::move(name), std::move(operation)); }
+Host::Host(HostCoreSetup setup, bool automation) : core_(std::move(setup)), automation_(automation) {}
 
 Status Host::initialise(std::vector<std::unique_ptr<Plugin>> plugins) {
-    web_context_ = make_web_context(app_.context());
-    if (automation_) allow_automation(web_context_.get(), app_.context().identity, [this] { return automation_view(); });
-
-    add_event_operations(operations_, app_.events());
-    add_app_operations(operations_, app_.context());
-
-    for (auto& plugin : plugins) {
-        auto status = plugin->initialise(app_, *this);
-        if (!status) return fail("plugin " + std::string(plugin->name()) + ": " + status.error());
-        plugins_.push_back(std::move(plugin));
-    }
-    return {};
+    const AppContext& context = core_.app().context();
+    web_context_ = make_web_context(context);
+    if (automation_) allow_automation(web_context_.get(), context.identity, [this] { return automation_view(); });
+    return core_.initialise(std::move(plugins));
 }
 
 void Host::run() {
     g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer self) {
-        static_cast<Host*>(self)->on_ready();
+        auto* host = static_cast<Host*>(self);
+        host->core_.ready([host](const WindowSettings& settings) { host->open_window(settings); });
         return G_SOURCE_REMOVE;
     }, this, nullptr);
     gtk_main();
@@ -109,38 +98,28 @@ void Host::run() {
     std::_Exit(0);
 }
 
-void Host::on_ready() {
-    for (const auto& settings : app_.context().config.windows) {
-        if (settings.create_at_start) open_window(settings);
-    }
-    auto set_up = setup_(app_);
-    if (!set_up) fatal("the set-up step failed: " + set_up.error());
-    for (auto& plugin : plugins_) plugin->on_ready(app_);
-}
-
 void Host::open_window(const WindowSettings& settings) {
     WebWindow::Events events{
-        [this](WebWindow& window, JSCValue* message, ScriptReplyPtr reply) {
-            router_.route(window.label(), window.page_is_local(), message, std::move(reply));
+        [this](WebWindow& window, std::string_view message, std::unique_ptr<PageReply> reply) {
+            core_.page_message(window.label(), window.page_is_local(), message, std::move(reply));
         },
-        [this](WebWindow& window) { app_.events().reset_window(window.label()); },
+        [this](WebWindow& window) { core_.page_committed(window.label()); },
         [this](WebWindow& window) { window_destroyed(window.label()); },
     };
-    const WebWindow::Setup setup{web_context_.get(), settings, app_.context().default_window_icon, page_scripts_, automation_};
+    const AppContext& context = core_.app().context();
+    const WebWindow::Setup setup{web_context_.get(), settings, context.default_window_icon, core_.page_scripts(), automation_};
     auto window = std::make_unique<WebWindow>(setup, std::move(events));
     WebWindow* raw = window.get();
-    app_.events().attach_window(settings.label, [raw](std::string script, std::function<void()> done) {
-        raw->run_script(script, std::move(done));
+    core_.window_opened(settings.label, [raw](std::string batch_json, std::function<void()> done) {
+        raw->deliver_batch(batch_json, std::move(done));
     });
     windows_.push_back(std::move(window));
 }
 
 void Host::window_destroyed(std::string label) {
-    app_.events().detach_window(label);
     std::erase_if(windows_, [&](const auto& w) { return w->label() == label; });
-    if (!windows_.empty()) return;
-    for (auto& plugin : plugins_) plugin->on_exit(app_);
-    gtk_main_quit();
+    core_.window_closed(label, windows_.empty());
+    if (windows_.empty()) gtk_main_quit();
 }
 
 WebKitWebView* Host::automation_view() {

@@ -1,4 +1,4 @@
-#include "host/main_thread.hpp"
+#include "core/main_thread.hpp"
 
 #include <thread>
 

@@ -1,17 +1,15 @@
 #pragma once
-// The host: builds the application from the context, its plugins and the command handler,
-// and runs the window event loop on the main thread.
+// The host on GTK 3 and WebKitGTK 4.1: builds the application from the context, its plugins
+// and the command handler, and runs the GTK main loop on the main thread.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "host/gobject_ptr.hpp"
-#include "host/host_app.hpp"
-#include "host/invoke_router.hpp"
-#include "host/operation_table.hpp"
-#include "host/plugin.hpp"
-#include "host/web_window.hpp"
+#include "core/host_core.hpp"
+#include "core/plugin.hpp"
+#include "webkitgtk/gobject_ptr.hpp"
+#include "webkitgtk/web_window.hpp"
 
 namespace hub::shell {
 
@@ -19,8 +17,8 @@ class Host;
 
 class HostBuilder {
 public:
-    // Host defaults: the bridge among the page scripts, a command handler that handles
-    // nothing and a set-up step that does nothing.
+    // Host defaults: a command handler that handles nothing and a set-up step that does
+    // nothing.
     HostBuilder();
 
     // Plugins are initialised in the order they are added.
@@ -28,7 +26,7 @@ public:
     HostBuilder& command_handler(CommandHandler handler);
     HostBuilder& setup(SetupStep step);
 
-    // Creates the event loop, the built-in operation groups (events, application) and
+    // Opens the display, creates the built-in operation groups (events, application) and
     // initialises the plugins. `arguments` is the launch's, program path first.
     Result<std::unique_ptr<Host>> build(AppContext context, std::vector<std::string> arguments);
 
@@ -36,38 +34,27 @@ private:
     std::vector<std::unique_ptr<Plugin>> plugins_;
     CommandHandler handler_;
     SetupStep setup_;
-    std::string token_;
 };
 
-class Host final : private PluginRegistrar {
+class Host final {
 public:
     // Runs the event loop until the last window has closed, then ends the process with 0.
     [[noreturn]] void run();
 
-    HostApp& app() { return app_; }
+    HostApp& app() { return core_.app(); }
 
 private:
     friend class HostBuilder;
-    Host(AppContext context, std::vector<std::string> arguments, bool automation, std::string token,
-         CommandHandler handler, SetupStep setup);
-
-    void add_page_script(std::string source) override;
-    void add_operation(std::string name, HostOperation operation) override;
+    Host(HostCoreSetup setup, bool automation);
 
     Status initialise(std::vector<std::unique_ptr<Plugin>> plugins);
-    void on_ready();
     void open_window(const WindowSettings& settings);
     // `label` is a copy: the window that holds it is deleted while the others are searched.
     void window_destroyed(std::string label);
     WebKitWebView* automation_view();
 
-    HostApp app_;
+    HostCore core_;
     bool automation_;
-    OperationTable operations_;
-    InvokeRouter router_;
-    SetupStep setup_;
-    std::vector<std::unique_ptr<Plugin>> plugins_;
-    std::vector<std::string> page_scripts_;
     GObjectPtr<WebKitWebContext> web_context_;
     std::vector<std::unique_ptr<WebWindow>> windows_;
 };

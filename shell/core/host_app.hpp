@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "context/app_context.hpp"
-#include "host/event_hub.hpp"
+#include "core/event_hub.hpp"
+#include "core/main_thread.hpp"
 
 namespace hub::shell {
 
 class HostApp {
 public:
-    HostApp(AppContext context, std::vector<std::string> arguments);
+    HostApp(AppContext context, std::vector<std::string> arguments, RunOnMainThread run_on_main_thread);
 
     const AppContext& context() const { return context_; }
     // The handle through which commands and plugins emit events, from any thread.

@@ -1,6 +1,6 @@
-#include "host/web_context.hpp"
+#include "webkitgtk/web_context.hpp"
 
-#include "host/local_scheme.hpp"
+#include "webkitgtk/local_scheme.hpp"
 
 namespace hub::shell {
 

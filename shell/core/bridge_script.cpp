@@ -1,4 +1,4 @@
-#include "host/bridge_script.hpp"
+#include "core/bridge_script.hpp"
 
 #include "common/json_text.hpp"
 
@@ -6,11 +6,11 @@ namespace hub::shell {
 
 namespace {
 
-// @CHANNEL@ and @TOKEN@ are filled in as JSON string literals.
+// @CHANNEL@ is the engine's channel expression, @TOKEN@ a JSON string literal.
 constexpr std::string_view kTemplate = R"JS((function () {
   'use strict';
   if (window.__MIRECASTLE_BRIDGE__ !== undefined) return;
-  var channel = window.webkit.messageHandlers[@CHANNEL@];
+  var channel = @CHANNEL@;
   var token = @TOKEN@;
   var callbacks = new Map();
   var nextCallback = 1;
@@ -76,6 +76,16 @@ constexpr std::string_view kTemplate = R"JS((function () {
 })();
 )JS";
 
+// A batch travels compactly, as groups of consecutive events for one listener
+// ([callback, event, listener, [payloads...]]) in one string for JSON.parse, and is spread
+// into deliver's [callback, record] pairs in the page: for large batches that is several
+// times faster than a script of record literals.
+constexpr std::string_view kDeliverPrefix =
+    "(function(){var b=window.__MIRECASTLE_BRIDGE__;if(!b)return;var g=JSON.parse(";
+constexpr std::string_view kDeliverSuffix =
+    ");var out=[];for(var i=0;i<g.length;i++){var c=g[i][0],e=g[i][1],l=g[i][2],p=g[i][3];"
+    "for(var j=0;j<p.length;j++)out.push([c,{event:e,id:l,payload:p[j]}]);}b.deliver(out);})();";
+
 void replace(std::string& text, std::string_view placeholder, std::string_view value) {
     const auto at = text.find(placeholder);
     if (at != std::string::npos) text.replace(at, placeholder.size(), value);
@@ -83,10 +93,18 @@ void replace(std::string& text, std::string_view placeholder, std::string_view v
 
 }  // namespace
 
-std::string bridge_script(std::string_view token) {
+std::string bridge_script(std::string_view channel, std::string_view token) {
     std::string script(kTemplate);
-    replace(script, "@CHANNEL@", json::quote(kInvokeHandlerName));
+    replace(script, "@CHANNEL@", channel);
     replace(script, "@TOKEN@", json::quote(token));
+    return script;
+}
+
+std::string deliver_script(std::string_view batch_json) {
+    const std::string batch = json::quote(batch_json);
+    std::string script;
+    script.reserve(kDeliverPrefix.size() + batch.size() + kDeliverSuffix.size());
+    script.append(kDeliverPrefix).append(batch).append(kDeliverSuffix);
     return script;
 }
 

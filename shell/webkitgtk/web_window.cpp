@@ -1,9 +1,12 @@
-#include "host/web_window.hpp"
+#include "webkitgtk/web_window.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include "host/bridge_script.hpp"
-#include "host/local_scheme.hpp"
+#include <cstdio>
+
+#include "core/bridge_script.hpp"
+#include "webkitgtk/local_scheme.hpp"
+#include "webkitgtk/script_message.hpp"
 
 namespace hub::shell {
 
@@ -24,14 +27,20 @@ GdkPixbuf* icon_pixbuf(const WindowIcon& icon) {
     return gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
 }
 
-struct ScriptDone {
+struct BatchDone {
+    std::string label;
     std::function<void()> done;
 };
 
-void script_finished(GObject* view, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<ScriptDone> pending(static_cast<ScriptDone*>(data));
+void batch_finished(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<BatchDone> pending(static_cast<BatchDone*>(data));
     ErrorSlot error;
     auto value = adopt_object(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error.out));
+    if (error.out) {
+        // The page missed these events; say so rather than lose them without a trace.
+        std::fprintf(stderr, "mirecastle-hub: events for window \"%s\" not delivered: %s\n", pending->label.c_str(),
+                     error.out->message);
+    }
     pending->done();
 }
 
@@ -87,14 +96,15 @@ WebWindow::~WebWindow() {
     }
 }
 
-void WebWindow::run_script(const std::string& script, std::function<void()> done) {
+void WebWindow::deliver_batch(std::string_view batch_json, std::function<void()> done) {
+    const std::string script = deliver_script(batch_json);
     webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-                                        script_finished, new ScriptDone{std::move(done)});
+                                        batch_finished, new BatchDone{label_, std::move(done)});
 }
 
 gboolean WebWindow::on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self) {
     auto& window = *static_cast<WebWindow*>(self);
-    window.events_.invoke(window, message, ScriptReplyPtr(webkit_script_message_reply_ref(reply)));
+    window.events_.invoke(window, message_text(message), std::make_unique<ScriptMessageReply>(reply, message));
     return TRUE;
 }
 

@@ -1,4 +1,4 @@
-#include "host/builtin_operations.hpp"
+#include "core/builtin_operations.hpp"
 
 namespace hub::shell {
 

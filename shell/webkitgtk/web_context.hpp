@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "context/app_context.hpp"
-#include "host/gobject_ptr.hpp"
+#include "webkitgtk/gobject_ptr.hpp"
 
 namespace hub::shell {
 

@@ -1,6 +1,4 @@
-#include "host/event_hub.hpp"
-
-#include <glib.h>
+#include "core/event_hub.hpp"
 
 #include <algorithm>
 
@@ -11,22 +9,14 @@ namespace hub::shell {
 
 namespace {
 
-// A batch travels compactly, as groups of consecutive events for one listener
-// ([callback, event, listener, [payloads...]]) in one string for JSON.parse, and is spread
-// into deliver's [callback, record] pairs in the page: for large batches that is several
-// times faster than a script of record literals.
-constexpr std::string_view kDeliverPrefix =
-    "(function(){var b=window.__MIRECASTLE_BRIDGE__;if(!b)return;var g=JSON.parse(";
-constexpr std::string_view kDeliverSuffix =
-    ");var out=[];for(var i=0;i<g.length;i++){var c=g[i][0],e=g[i][1],l=g[i][2],p=g[i][3];"
-    "for(var j=0;j<p.length;j++)out.push([c,{event:e,id:l,payload:p[j]}]);}b.deliver(out);})();";
-
 Failure invalid_name(std::string_view event) {
     return fail("invalid event name " + json::quote(event) +
                 ": only letters, digits and the characters - / : _ are allowed");
 }
 
 }  // namespace
+
+EventHub::EventHub(RunOnMainThread run_on_main_thread) : run_on_main_thread_(std::move(run_on_main_thread)) {}
 
 Status EventHub::emit(std::string_view event, std::string payload_json) {
     return enqueue(std::nullopt, event, std::move(payload_json));
@@ -57,15 +47,8 @@ void EventHub::push(Queued item) {
 }
 
 void EventHub::schedule_flush() {
-    // The source holds the hub alive until it has run.
-    auto* self = new std::shared_ptr<EventHub>(shared_from_this());
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer hub) -> gboolean {
-            (*static_cast<std::shared_ptr<EventHub>*>(hub))->flush();
-            return G_SOURCE_REMOVE;
-        },
-        self, [](gpointer hub) { delete static_cast<std::shared_ptr<EventHub>*>(hub); });
+    // The queued work holds the hub alive until it has run.
+    run_on_main_thread_([hub = shared_from_this()] { hub->flush(); });
 }
 
 void EventHub::flush() {
@@ -134,18 +117,14 @@ void EventHub::send_pending(Window& window) {
     if (window.pending.empty()) return;
     window.after_in_flight.insert(window.after_in_flight.end(), window.after_pending.begin(), window.after_pending.end());
     window.after_pending.clear();
-    window.pending.insert(0, 1, '[');
-    window.pending += "]]]";
+    std::string batch = std::exchange(window.pending, {});
+    batch.insert(0, 1, '[');
+    batch += "]]]";
     window.open_group = 0;
-    const std::string batch = json::quote(window.pending);
-    std::string script;
-    script.reserve(kDeliverPrefix.size() + batch.size() + kDeliverSuffix.size());
-    script.append(kDeliverPrefix).append(batch).append(kDeliverSuffix);
-    window.pending.clear();
     window.in_flight = true;
     std::weak_ptr<EventHub> weak = weak_from_this();
     const std::string label = window.label;
-    window.runner(std::move(script), [weak, label] {
+    window.sender(std::move(batch), [weak, label] {
         auto hub = weak.lock();
         if (!hub) return;
         if (Window* w = hub->find_window(label)) {
@@ -156,10 +135,10 @@ void EventHub::send_pending(Window& window) {
     });
 }
 
-void EventHub::attach_window(std::string label, ScriptRunner runner) {
+void EventHub::attach_window(std::string label, BatchSender sender) {
     auto window = std::make_unique<Window>();
     window->label = std::move(label);
-    window->runner = std::move(runner);
+    window->sender = std::move(sender);
     windows_.push_back(std::move(window));
 }
 

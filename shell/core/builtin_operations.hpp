@@ -3,8 +3,8 @@
 // information. The other granted operations exist only in the permission set.
 
 #include "context/app_context.hpp"
-#include "host/event_hub.hpp"
-#include "host/operation_table.hpp"
+#include "core/event_hub.hpp"
+#include "core/operation_table.hpp"
 
 namespace hub::shell {
 

@@ -6,19 +6,21 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "context/app_context.hpp"
-#include "host/gobject_ptr.hpp"
-#include "host/invoke_router.hpp"
+#include "core/reply_responder.hpp"
+#include "webkitgtk/gobject_ptr.hpp"
 
 namespace hub::shell {
 
 class WebWindow {
 public:
     struct Events {
-        std::function<void(WebWindow&, JSCValue* message, ScriptReplyPtr reply)> invoke;
+        std::function<void(WebWindow&, std::string_view message, std::unique_ptr<PageReply> reply)> invoke;
         std::function<void(WebWindow&)> page_committed;
         // The window is gone; the object may be deleted inside this call.
         std::function<void(WebWindow&)> destroyed;
@@ -41,8 +43,9 @@ public:
     // True while the page shown comes from the local origin; checked at each committed load.
     bool page_is_local() const { return page_is_local_; }
 
-    // Evaluates `script` in the page; `done` runs on the main thread when it has finished.
-    void run_script(const std::string& script, std::function<void()> done);
+    // Hands an event batch to the page's bridge; `done` runs on the main thread when the
+    // page has been through it. A batch the page fails to take is reported on standard error.
+    void deliver_batch(std::string_view batch_json, std::function<void()> done);
 
 private:
     static gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self);

@@ -1,10 +1,10 @@
 #pragma once
 // Events from the host, the backend and the page to the page's listeners.
 //
-// Emitting is thread-safe and cheap: the event joins one queue, which the main loop
-// drains once per turn. Each window gets the events of its listeners as one script that
-// calls the bridge's deliver with the whole batch; while a batch is being evaluated the
-// next one gathers, so a fast producer makes bigger batches instead of a frozen page.
+// Emitting is thread-safe and cheap: the event joins one queue, which the main thread
+// drains once per turn of its loop. Each window gets the events of its listeners as one
+// batch for the bridge's deliver; while a batch is on its way the next one gathers, so a
+// fast producer makes bigger batches instead of a frozen page.
 
 #include <cstdint>
 #include <functional>
@@ -16,14 +16,18 @@
 #include <vector>
 
 #include "commands/command_call.hpp"
+#include "core/main_thread.hpp"
 
 namespace hub::shell {
 
 class EventHub final : public EventEmitter, public std::enable_shared_from_this<EventHub> {
 public:
-    // Evaluates `script` in the window's page and calls `done` (on the main thread) when
-    // the evaluation has finished, whatever its outcome.
-    using ScriptRunner = std::function<void(std::string script, std::function<void()> done)>;
+    // Hands one batch to the window's page and calls `done` (on the main thread) once the
+    // page has been through it, whatever the outcome. The batch is JSON text: an array of
+    // groups [callback id, event, listener id, [payloads...]], in the order of delivery.
+    using BatchSender = std::function<void(std::string batch_json, std::function<void()> done)>;
+
+    explicit EventHub(RunOnMainThread run_on_main_thread);
 
     // Any thread. Fails for an event name outside the allowed characters.
     Status emit(std::string_view event, std::string payload_json) override;
@@ -34,7 +38,7 @@ public:
     void after_delivered(std::function<void()> then);
 
     // Main thread only.
-    void attach_window(std::string label, ScriptRunner runner);
+    void attach_window(std::string label, BatchSender sender);
     void detach_window(std::string_view label);
     // A new page in the window: its listeners and undelivered events are gone.
     void reset_window(std::string_view label);
@@ -62,7 +66,7 @@ private:
     };
     struct Window {
         std::string label;
-        ScriptRunner runner;
+        BatchSender sender;
         std::vector<Listener> listeners;
         std::string pending;           // groups of the next batch, the last one still open
         std::uint64_t open_group = 0;  // the listener whose group `pending` ends with
@@ -81,6 +85,7 @@ private:
     void send_pending(Window& window);
     Window* find_window(std::string_view label);
 
+    RunOnMainThread run_on_main_thread_;
     std::mutex queue_mutex_;
     std::vector<Queued> queue_;
     bool flush_scheduled_ = false;

@@ -1,0 +1,10 @@
+#include "core/host_app.hpp"
+
+namespace hub::shell {
+
+HostApp::HostApp(AppContext context, std::vector<std::string> arguments, RunOnMainThread run_on_main_thread)
+    : context_(std::move(context)),
+      events_(std::make_shared<EventHub>(std::move(run_on_main_thread))),
+      arguments_(std::move(arguments)) {}
+
+}  // namespace hub::shell
