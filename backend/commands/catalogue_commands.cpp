@@ -3,8 +3,6 @@
 
 namespace hub {
 
-void list_tools_command(CommandCall& call) {
-    call.responder.resolve_json_text(tools_json_text(tool_catalogue()));
-}
+CommandOutcome list_tools_command(const CommandCall&) { return JsonAnswer{tools_json_text(tool_catalogue())}; }
 
 }  // namespace hub

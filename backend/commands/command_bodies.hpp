@@ -1,31 +1,53 @@
 #pragma once
-// The command handlers: each reads its arguments in order, runs its body and answers.
+// The command bodies: each reads its arguments and gives back its answer or its failure;
+// the dispatcher answers the call once with it.
+
+#include <string>
+#include <string_view>
 
 #include "commands/command_call.hpp"
+#include "common/json_text.hpp"
 #include "common/result.hpp"
 
 namespace hub {
 
+// The compact JSON text a call is resolved with.
+struct JsonAnswer {
+    std::string text;
+};
+
+using CommandOutcome = Result<JsonAnswer>;
+using CommandBody = CommandOutcome (*)(const CommandCall&);
+
+inline JsonAnswer json_answer(const json::Json& value) { return {json::compact(value)}; }
+inline JsonAnswer json_answer(const json::OrderedJson& value) { return {json::compact(value)}; }
+// A body that only acts: null, or its failure.
+inline CommandOutcome null_answer(const Status& status) {
+    if (!status) return status.failure();
+    return JsonAnswer{"null"};
+}
+
+// Runs `body` and answers the call with its outcome. An exception thrown by the body is
+// caught here and rejects the call with a text that names `command`.
+void answer_with_body(std::string_view command, CommandBody body, CommandCall& call);
+
 // Synchronous commands: run inside the dispatch call.
-void list_tools_command(CommandCall& call);
-void write_config_command(CommandCall& call);
-void read_current_config_command(CommandCall& call);
-void list_backups_command(CommandCall& call);
-void restore_backup_command(CommandCall& call);
-void save_config_command(CommandCall& call);
-void delete_config_command(CommandCall& call);
-void list_configs_command(CommandCall& call);
-void read_guide_command(CommandCall& call);
-void install_log_path_command(CommandCall& call);
-void read_install_log_command(CommandCall& call);
-void delete_install_log_command(CommandCall& call);
+CommandOutcome list_tools_command(const CommandCall& call);
+CommandOutcome write_config_command(const CommandCall& call);
+CommandOutcome read_current_config_command(const CommandCall& call);
+CommandOutcome list_backups_command(const CommandCall& call);
+CommandOutcome restore_backup_command(const CommandCall& call);
+CommandOutcome save_config_command(const CommandCall& call);
+CommandOutcome delete_config_command(const CommandCall& call);
+CommandOutcome list_configs_command(const CommandCall& call);
+CommandOutcome read_guide_command(const CommandCall& call);
+CommandOutcome install_log_path_command(const CommandCall& call);
+CommandOutcome read_install_log_command(const CommandCall& call);
+CommandOutcome delete_install_log_command(const CommandCall& call);
 
 // Asynchronous commands: run on a worker of the task runtime.
-void install_tool_task(CommandCall& call);
-void check_installed_task(CommandCall& call);
-void test_claude_task(CommandCall& call);
-
-// Answers a body that only acts: null, or the failure text.
-void answer(Responder& responder, const Status& status);
+CommandOutcome install_tool_task(const CommandCall& call);
+CommandOutcome check_installed_task(const CommandCall& call);
+CommandOutcome test_claude_task(const CommandCall& call);
 
 }  // namespace hub

@@ -4,22 +4,22 @@
 
 namespace hub {
 
-void save_config_command(CommandCall& call) {
-    auto name = read_string(call, "name");
-    if (!name) return call.responder.reject(name.error());
-    auto env = read_env_map(call, "env");
-    if (!env) return call.responder.reject(env.error());
-    answer(call.responder, save_config(configs_path(), *name, *env));
+CommandOutcome save_config_command(const CommandCall& call) {
+    auto args = read_arguments(call, string_argument("name"), env_map_argument("env"));
+    if (!args) return args.failure();
+    const auto& [name, env] = *args;
+    return null_answer(save_config(configs_path(), name, env));
 }
 
-void delete_config_command(CommandCall& call) {
-    auto name = read_string(call, "name");
-    if (!name) return call.responder.reject(name.error());
-    answer(call.responder, delete_config(configs_path(), *name));
+CommandOutcome delete_config_command(const CommandCall& call) {
+    auto args = read_arguments(call, string_argument("name"));
+    if (!args) return args.failure();
+    const auto& [name] = *args;
+    return null_answer(delete_config(configs_path(), name));
 }
 
-void list_configs_command(CommandCall& call) {
-    call.responder.resolve(configs_json(load_configs(configs_path()).configs));
+CommandOutcome list_configs_command(const CommandCall&) {
+    return json_answer(configs_json(load_configs(configs_path()).configs));
 }
 
 }  // namespace hub

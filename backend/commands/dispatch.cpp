@@ -12,11 +12,9 @@ namespace hub {
 
 namespace {
 
-using Handler = void (*)(CommandCall&);
-
 struct Command {
     std::string_view name;
-    Handler handler;
+    CommandBody body;
     bool asynchronous;
 };
 
@@ -45,15 +43,26 @@ const Command* find_command(std::string_view name) {
     return nullptr;
 }
 
-void run_guarded(const Command& command, CommandCall& call) {
+CommandOutcome run_guarded(std::string_view command, CommandBody body, const CommandCall& call) {
     try {
-        command.handler(call);
+        return body(call);
     } catch (const std::exception& e) {
-        call.responder.reject(std::string("internal error in ") + std::string(command.name) + ": " + e.what());
+        return fail("internal error in " + std::string(command) + ": " + e.what());
+    } catch (...) {
+        return fail("internal error in " + std::string(command));
     }
 }
 
 }  // namespace
+
+void answer_with_body(std::string_view command, CommandBody body, CommandCall& call) {
+    auto outcome = run_guarded(command, body, call);
+    if (outcome) {
+        call.responder.resolve_json_text(std::move(outcome->text));
+    } else {
+        call.responder.reject(outcome.error());
+    }
+}
 
 bool dispatch_command(CommandCall call) {
     const Command* command = find_command(call.name);
@@ -62,21 +71,13 @@ bool dispatch_command(CommandCall call) {
         return false;
     }
     if (!command->asynchronous) {
-        run_guarded(*command, call);
+        answer_with_body(command->name, command->body, call);
         return true;
     }
     // std::function needs a copyable callable, so the move-only call rides in a shared_ptr.
     auto owned = std::make_shared<CommandCall>(std::move(call));
-    TaskRuntime::shared().spawn([command, owned] { run_guarded(*command, *owned); });
+    TaskRuntime::shared().spawn([command, owned] { answer_with_body(command->name, command->body, *owned); });
     return true;
-}
-
-void answer(Responder& responder, const Status& status) {
-    if (status) {
-        responder.resolve(json::Json(nullptr));
-    } else {
-        responder.reject(status.error());
-    }
 }
 
 }  // namespace hub

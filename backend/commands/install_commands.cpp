@@ -6,25 +6,25 @@
 
 namespace hub {
 
-void install_tool_task(CommandCall& call) {
+CommandOutcome install_tool_task(const CommandCall& call) {
     const AppHandle app = call.app;
-    auto id = read_string(call, "id");
-    if (!id) return call.responder.reject(id.error());
-    auto env = read_optional_env_map(call, "env");
-    if (!env) return call.responder.reject(env.error());
+    auto args = read_arguments(call, string_argument("id"), optional_env_map_argument("env"));
+    if (!args) return args.failure();
+    const auto& [id, env] = *args;
 
-    const std::string event = progress_event_name(*id);
+    const std::string event = progress_event_name(id);
     // A line whose event cannot go out is simply missing from the page; the run goes on.
-    const auto code = install_tool(*id, *env, [&](const ProgressLine& line) { (void)emit_progress(app, event, line); });
-    if (!code) return call.responder.reject(code.error());
-    call.responder.resolve(json::Json(*code));
+    const auto code = install_tool(id, env, [&](const ProgressLine& line) { (void)emit_progress(app, event, line); });
+    if (!code) return code.failure();
+    return json_answer(json::Json(*code));
 }
 
-void check_installed_task(CommandCall& call) {
-    auto tool = read_string(call, "tool");
-    if (!tool) return call.responder.reject(tool.error());
-    const auto output = detect_installed(*tool);
-    call.responder.resolve(output ? json::Json(*output) : json::Json(nullptr));
+CommandOutcome check_installed_task(const CommandCall& call) {
+    auto args = read_arguments(call, string_argument("tool"));
+    if (!args) return args.failure();
+    const auto& [tool] = *args;
+    const auto output = detect_installed(tool);
+    return json_answer(output ? json::Json(*output) : json::Json(nullptr));
 }
 
 }  // namespace hub

@@ -7,34 +7,38 @@ namespace hub {
 
 namespace {
 
-json::Json text_or_null(const std::optional<std::string>& text) {
-    return text ? json::Json(*text) : json::Json(nullptr);
+JsonAnswer text_or_null(const std::optional<std::string>& text) {
+    return json_answer(text ? json::Json(*text) : json::Json(nullptr));
 }
 
 }  // namespace
 
-void read_guide_command(CommandCall& call) {
-    auto tool = read_string(call, "tool");
-    if (!tool) return call.responder.reject(tool.error());
-    call.responder.resolve(text_or_null(read_guide(*tool)));
+CommandOutcome read_guide_command(const CommandCall& call) {
+    auto args = read_arguments(call, string_argument("tool"));
+    if (!args) return args.failure();
+    const auto& [tool] = *args;
+    return text_or_null(read_guide(tool));
 }
 
-void install_log_path_command(CommandCall& call) {
-    auto tool = read_string(call, "tool");
-    if (!tool) return call.responder.reject(tool.error());
-    call.responder.resolve(text_or_null(install_log_path(*tool)));
+CommandOutcome install_log_path_command(const CommandCall& call) {
+    auto args = read_arguments(call, string_argument("tool"));
+    if (!args) return args.failure();
+    const auto& [tool] = *args;
+    return text_or_null(install_log_path(tool));
 }
 
-void read_install_log_command(CommandCall& call) {
-    auto tool = read_string(call, "tool");
-    if (!tool) return call.responder.reject(tool.error());
-    call.responder.resolve(text_or_null(read_install_log(*tool)));
+CommandOutcome read_install_log_command(const CommandCall& call) {
+    auto args = read_arguments(call, string_argument("tool"));
+    if (!args) return args.failure();
+    const auto& [tool] = *args;
+    return text_or_null(read_install_log(tool));
 }
 
-void delete_install_log_command(CommandCall& call) {
-    auto tool = read_string(call, "tool");
-    if (!tool) return call.responder.reject(tool.error());
-    answer(call.responder, delete_install_log(*tool));
+CommandOutcome delete_install_log_command(const CommandCall& call) {
+    auto args = read_arguments(call, string_argument("tool"));
+    if (!args) return args.failure();
+    const auto& [tool] = *args;
+    return null_answer(delete_install_log(tool));
 }
 
 }  // namespace hub

@@ -5,36 +5,34 @@
 
 namespace hub {
 
-void write_config_command(CommandCall& call) {
-    auto target = read_string(call, "target");
-    if (!target) return call.responder.reject(target.error());
-    auto env = read_env_map(call, "env");
-    if (!env) return call.responder.reject(env.error());
-    auto keep_recent = read_u32(call, "keepRecent");
-    if (!keep_recent) return call.responder.reject(keep_recent.error());
-    answer(call.responder, write_config(*target, *env, *keep_recent));
+CommandOutcome write_config_command(const CommandCall& call) {
+    auto args = read_arguments(call, string_argument("target"), env_map_argument("env"), u32_argument("keepRecent"));
+    if (!args) return args.failure();
+    const auto& [target, env, keep_recent] = *args;
+    return null_answer(write_config(target, env, keep_recent));
 }
 
-void read_current_config_command(CommandCall& call) {
-    auto target = read_string(call, "target");
-    if (!target) return call.responder.reject(target.error());
-    call.responder.resolve(env_map_json(read_current_config(*target)));
+CommandOutcome read_current_config_command(const CommandCall& call) {
+    auto args = read_arguments(call, string_argument("target"));
+    if (!args) return args.failure();
+    const auto& [target] = *args;
+    return json_answer(env_map_json(read_current_config(target)));
 }
 
-void list_backups_command(CommandCall& call) {
-    auto target = read_string(call, "target");
-    if (!target) return call.responder.reject(target.error());
-    auto entries = list_backups(*target);
-    if (!entries) return call.responder.reject(entries.error());
-    call.responder.resolve(backups_json(*entries));
+CommandOutcome list_backups_command(const CommandCall& call) {
+    auto args = read_arguments(call, string_argument("target"));
+    if (!args) return args.failure();
+    const auto& [target] = *args;
+    auto entries = list_backups(target);
+    if (!entries) return entries.failure();
+    return json_answer(backups_json(*entries));
 }
 
-void restore_backup_command(CommandCall& call) {
-    auto target = read_string(call, "target");
-    if (!target) return call.responder.reject(target.error());
-    auto bak_path = read_string(call, "bakPath");
-    if (!bak_path) return call.responder.reject(bak_path.error());
-    answer(call.responder, restore_backup(*target, *bak_path));
+CommandOutcome restore_backup_command(const CommandCall& call) {
+    auto args = read_arguments(call, string_argument("target"), string_argument("bakPath"));
+    if (!args) return args.failure();
+    const auto& [target, bak_path] = *args;
+    return null_answer(restore_backup(target, bak_path));
 }
 
 }  // namespace hub

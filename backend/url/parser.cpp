@@ -111,19 +111,19 @@ private:
     void start_query() { url_.query.emplace(); state_ = State::query; }
     void start_fragment() { url_.fragment.emplace(); state_ = State::fragment; }
 
-    // Each returns a failure text, or an empty text to go on.
-    std::string step();
+    // Each fails with the reason the input is not a URL, or succeeds to go on.
+    Status step();
     void scheme_start_state();
     void scheme_state();
-    std::string no_scheme_state();
+    Status no_scheme_state();
     void relative_state();
     void relative_slash_state();
-    std::string authority_state();
-    std::string host_state();
-    std::string port_state();
+    Status authority_state();
+    Status host_state();
+    Status port_state();
     void file_state();
     void file_slash_state();
-    std::string file_host_state();
+    Status file_host_state();
     void path_start_state();
     void path_state();
     void opaque_path_state();
@@ -142,15 +142,14 @@ private:
 
 Result<Url> Parser::run() {
     for (;;) {
-        const std::string failure = step();
-        if (!failure.empty()) return fail(failure);
+        if (auto stepped = step(); !stepped) return stepped.failure();
         if (c() == kEndOfInput) break;
         ++pointer_;
     }
     return std::move(url_);
 }
 
-std::string Parser::step() {
+Status Parser::step() {
     switch (state_) {
         case State::scheme_start: scheme_start_state(); return {};
         case State::scheme: scheme_state(); return {};
@@ -251,8 +250,8 @@ void Parser::scheme_state() {
     }
 }
 
-std::string Parser::no_scheme_state() {
-    if (!base_ || (base_->has_opaque_path && c() != '#')) return "relative URL without a base";
+Status Parser::no_scheme_state() {
+    if (!base_ || (base_->has_opaque_path && c() != '#')) return fail("relative URL without a base");
     if (base_->has_opaque_path) {
         url_.scheme = base_->scheme;
         url_.has_opaque_path = true;
@@ -304,7 +303,7 @@ void Parser::relative_slash_state() {
     reconsume();
 }
 
-std::string Parser::authority_state() {
+Status Parser::authority_state() {
     if (c() == '@') {
         if (at_sign_seen_) buffer_.insert(0, U"%40");
         at_sign_seen_ = true;
@@ -318,7 +317,7 @@ std::string Parser::authority_state() {
         }
         buffer_.clear();
     } else if (ends_authority()) {
-        if (at_sign_seen_ && buffer_.empty()) return "missing host after the credentials";
+        if (at_sign_seen_ && buffer_.empty()) return fail("missing host after the credentials");
         pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
         buffer_.clear();
         state_ = State::host;
@@ -328,19 +327,19 @@ std::string Parser::authority_state() {
     return {};
 }
 
-std::string Parser::host_state() {
+Status Parser::host_state() {
     if (c() == ':' && !inside_brackets_) {
-        if (buffer_.empty()) return "missing host";
+        if (buffer_.empty()) return fail("missing host");
         auto host = parse_host(encode_utf8(buffer_), !special());
-        if (!host) return host.error();
+        if (!host) return host.failure();
         url_.host = std::move(*host);
         buffer_.clear();
         state_ = State::port;
     } else if (ends_authority()) {
         reconsume();
-        if (special() && buffer_.empty()) return "missing host";
+        if (special() && buffer_.empty()) return fail("missing host");
         auto host = parse_host(encode_utf8(buffer_), !special());
-        if (!host) return host.error();
+        if (!host) return host.failure();
         url_.host = std::move(*host);
         buffer_.clear();
         state_ = State::path_start;
@@ -352,17 +351,17 @@ std::string Parser::host_state() {
     return {};
 }
 
-std::string Parser::port_state() {
+Status Parser::port_state() {
     if (is_ascii_digit(c())) {
         buffer_.push_back(c());
         return {};
     }
-    if (!ends_authority()) return "invalid port";
+    if (!ends_authority()) return fail("invalid port");
     if (!buffer_.empty()) {
         std::uint32_t port = 0;
         for (const char32_t digit : buffer_) {
             port = port * 10 + (digit - '0');
-            if (port > 65535) return "port out of range";
+            if (port > 65535) return fail("port out of range");
         }
         if (default_port(url_.scheme) == port) {
             url_.port.reset();
@@ -424,7 +423,7 @@ void Parser::file_slash_state() {
     reconsume();
 }
 
-std::string Parser::file_host_state() {
+Status Parser::file_host_state() {
     if (c() != kEndOfInput && c() != '/' && c() != '\\' && c() != '?' && c() != '#') {
         buffer_.push_back(c());
         return {};
@@ -441,7 +440,7 @@ std::string Parser::file_host_state() {
         url_.host = "";
     } else {
         auto host = parse_host(encode_utf8(buffer_), false);
-        if (!host) return host.error();
+        if (!host) return host.failure();
         url_.host = *host == "localhost" ? std::string() : std::move(*host);
         buffer_.clear();
     }

@@ -1,5 +1,7 @@
 #include "core/builtin_operations.hpp"
 
+#include <utility>
+
 namespace hub::shell {
 
 namespace {
@@ -19,9 +21,19 @@ std::string payload_of(const HostCall& call) {
     return payload ? json::compact(*payload) : "null";
 }
 
-void answer_status(HostCall& call, const Status& status) {
-    if (status) return call.responder.resolve(json::Json(nullptr));
-    call.responder.reject(status.error());
+Result<json::Json> null_or_failure(const Status& status) {
+    if (!status) return status.failure();
+    return json::Json(nullptr);
+}
+
+// An operation that answers at once with what `body` gives back.
+template <typename Body>
+HostOperation answering(Body body) {
+    return [body = std::move(body)](HostCall& call) {
+        auto answer = body(std::as_const(call));
+        if (answer) return call.responder.resolve(*answer);
+        call.responder.reject(answer.error());
+    };
 }
 
 }  // namespace
@@ -41,34 +53,34 @@ Result<std::uint64_t> read_id_argument(const HostCall& call, std::string_view ke
 }
 
 void add_event_operations(OperationTable& table, EventHub& events) {
-    table.add("event:listen", [&events](HostCall& call) {
+    table.add("event:listen", answering([&events](const HostCall& call) -> Result<json::Json> {
         auto event = read_text_argument(call, "event");
-        if (!event) return call.responder.reject(event.error());
+        if (!event) return event.failure();
         auto handler = read_id_argument(call, "handler");
-        if (!handler) return call.responder.reject(handler.error());
+        if (!handler) return handler.failure();
         auto id = events.listen(call.window_label, *event, *handler);
-        if (!id) return call.responder.reject(id.error());
-        call.responder.resolve(json::Json(*id));
-    });
-    table.add("event:unlisten", [&events](HostCall& call) {
+        if (!id) return id.failure();
+        return json::Json(*id);
+    }));
+    table.add("event:unlisten", answering([&events](const HostCall& call) -> Result<json::Json> {
         auto event = read_text_argument(call, "event");
-        if (!event) return call.responder.reject(event.error());
+        if (!event) return event.failure();
         auto id = read_id_argument(call, "eventId");
-        if (!id) return call.responder.reject(id.error());
-        answer_status(call, events.unlisten(call.window_label, *event, *id));
-    });
-    table.add("event:emit", [&events](HostCall& call) {
+        if (!id) return id.failure();
+        return null_or_failure(events.unlisten(call.window_label, *event, *id));
+    }));
+    table.add("event:emit", answering([&events](const HostCall& call) -> Result<json::Json> {
         auto event = read_text_argument(call, "event");
-        if (!event) return call.responder.reject(event.error());
-        answer_status(call, events.emit(*event, payload_of(call)));
-    });
-    table.add("event:emit_to", [&events](HostCall& call) {
+        if (!event) return event.failure();
+        return null_or_failure(events.emit(*event, payload_of(call)));
+    }));
+    table.add("event:emit_to", answering([&events](const HostCall& call) -> Result<json::Json> {
         auto target = read_text_argument(call, "target");
-        if (!target) return call.responder.reject(target.error());
+        if (!target) return target.failure();
         auto event = read_text_argument(call, "event");
-        if (!event) return call.responder.reject(event.error());
-        answer_status(call, events.emit_to(*target, *event, payload_of(call)));
-    });
+        if (!event) return event.failure();
+        return null_or_failure(events.emit_to(*target, *event, payload_of(call)));
+    }));
 }
 
 void add_app_operations(OperationTable& table, const AppContext& context) {

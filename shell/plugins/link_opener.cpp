@@ -49,8 +49,8 @@ Status LinkOpenerPlugin::initialise(HostApp&, PluginRegistrar& registrar) {
     registrar.add_page_script(std::string(kClickScript));
     registrar.add_operation("shell:open", [launch = launch_](HostCall& call) {
         auto url = read_text_argument(call, "url");
+        if (url && !is_openable_link(*url)) url = fail("refused to open " + json::quote(*url) + ": not a web, mail or telephone link");
         if (!url) return call.responder.reject(url.error());
-        if (!is_openable_link(*url)) return call.responder.reject("refused to open " + json::quote(*url) + ": not a web, mail or telephone link");
         launch(*url, std::move(call.responder));
     });
     return {};
