@@ -26,7 +26,6 @@ public:
     static Result<GlobPattern> compile(std::string_view pattern);
 
     bool matches(std::string_view text) const;
-    const std::vector<Token>& tokens() const { return tokens_; }
 
 private:
     std::vector<Token> tokens_;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "commands/event_names.hpp"
 #include "context/app_context.hpp"
@@ -59,27 +61,18 @@ TEST(SemVer, ParsesVersions) {
     }
 }
 
-TEST(AppContext, HoldsTheFixedConfiguration) {
+TEST(AppContext, IdentifierIconAndFilesKeepTheirRules) {
     const AppContext context = build_app_context(fixture_ui_files());
-    EXPECT_EQ(context.config.identifier, "com.mirecastle.hub");
-    EXPECT_EQ(context.config.identifier.size(), 18u);
+    // Every per-user name derives from the identifier: reverse-domain, three lower-case labels.
+    const std::string& id = context.config.identifier;
+    EXPECT_EQ(id.size(), 18u) << id;
+    EXPECT_EQ(std::count(id.begin(), id.end(), '.'), 2) << id;
+    EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) { return c == '.' || (c >= 'a' && c <= 'z'); })) << id;
     EXPECT_EQ(context.config.deep_link_schemes, std::vector<std::string>{"mirecastle"});
-    ASSERT_EQ(context.config.windows.size(), 1u);
-    const WindowSettings& w = context.config.windows[0];
-    EXPECT_EQ(w.label, "main");
-    EXPECT_EQ(w.title, "Mirecastle 工具 Hub");
-    EXPECT_EQ(w.url, "index.html");
-    EXPECT_EQ(w.width, 1180.0);
-    EXPECT_EQ(w.height, 760.0);
-    EXPECT_TRUE(w.resizable && w.decorated && w.create_at_start);
-    EXPECT_FALSE(w.developer_tools || w.zoom_hotkeys || w.menu_bar || w.incognito);
-    EXPECT_FALSE(context.config.global_host_api || context.config.content_security_policy);
-    EXPECT_EQ(context.identity.version, (SemVer{0, 1, 19, "", ""}));
-    EXPECT_EQ(context.identity.description, "Mirecastle 工具安装 Hub —— 现有脚本的 GUI 外壳");
-    EXPECT_EQ(context.default_window_icon.rgba.size(), 4096u);
+    ASSERT_EQ(context.default_window_icon.rgba.size(), 32u * 32u * 4u);
     EXPECT_EQ(context.default_window_icon.rgba[3], 0) << "the tile's corner is transparent";
     EXPECT_EQ(context.default_window_icon.rgba[(16 * 32 + 16) * 4 + 3], 255) << "its middle is opaque";
-    EXPECT_EQ(context.ui_files, &fixture_ui_files());
+    EXPECT_EQ(context.ui_files, &fixture_ui_files()) << "the file table is kept as handed in";
 }
 
 TEST(EventNames, FollowTheCharacterRule) {

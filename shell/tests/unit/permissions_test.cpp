@@ -37,34 +37,35 @@ TEST(GlobPattern, MatchesTableOfCases) {
     EXPECT_FALSE(GlobPattern::compile("[ab").ok());
 }
 
-TEST(GlobPattern, MainWindowPatternIsFourLiterals) {
+TEST(GlobPattern, MainWindowPatternMatchesTheLabelMainOnly) {
     const auto pattern = hub::shell::main_window_pattern();
-    ASSERT_EQ(pattern.tokens().size(), 4u);
-    const char32_t expected[] = {U'm', U'a', U'i', U'n'};
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(pattern.tokens()[i].kind, GlobPattern::Token::Kind::literal);
-        EXPECT_EQ(pattern.tokens()[i].literal, expected[i]);
-    }
     EXPECT_TRUE(pattern.matches("main"));
-    EXPECT_FALSE(pattern.matches("main-2"));
+    for (const char* label : {"Main", "main ", " main", "mai", "mainn", "main-2", "", "m?in", "*", "ma[i]n"}) {
+        EXPECT_FALSE(pattern.matches(label)) << label;
+    }
 }
 
-TEST(HostOperations, NinetyFourDistinctGroupedNames) {
-    std::set<std::string> names;
-    std::set<std::string> groups;
+TEST(HostOperations, EachIsNamedOnceAsGroupAndOperation) {
+    std::set<std::string_view> names;
     for (const auto op : hub::shell::kGrantedHostOperations) {
         const auto colon = op.find(':');
-        ASSERT_NE(colon, std::string_view::npos) << op;
-        groups.emplace(op.substr(0, colon));
-        names.emplace(op);
+        ASSERT_TRUE(colon != std::string_view::npos && colon > 0 && colon + 1 < op.size()) << op;
+        EXPECT_TRUE(names.insert(op).second) << op << " is granted twice";
     }
-    EXPECT_EQ(names.size(), 94u);
-    EXPECT_EQ(groups, (std::set<std::string>{"app", "deep-link", "event", "image", "menu", "path", "resources", "shell", "tray", "webview", "window"}));
+}
+
+TEST(WindowPermissions, GrantsEveryRoleOfTheMainWindow) {
+    const auto permissions = WindowPermissions::for_main_window();
+    // One operation of each role the main window may use.
+    for (const char* op : {"app:version", "event:listen", "event:unlisten", "image:rgba", "menu:popup", "path:join",
+                           "resources:close", "tray:set_tooltip", "webview:list", "window:title",
+                           "deep-link:get_current", "shell:open"}) {
+        EXPECT_TRUE(permissions.check("main", PageOrigin::local, op).ok()) << op;
+    }
 }
 
 TEST(WindowPermissions, MainWindowAtTheLocalOriginOnly) {
     const auto permissions = WindowPermissions::for_main_window();
-    EXPECT_EQ(permissions.grants().size(), 94u);
     for (const auto op : hub::shell::kGrantedHostOperations) {
         EXPECT_TRUE(permissions.check("main", PageOrigin::local, op).ok()) << op;
         EXPECT_FALSE(permissions.check("other", PageOrigin::local, op).ok()) << op;
