@@ -15,7 +15,7 @@ TaskRuntime::~TaskRuntime() {
 }
 
 TaskRuntime& TaskRuntime::shared() {
-    // Deliberately leaked: workers may still run while static destructors do.
+    // Deliberately leaked: its workers may still run while static destructors do.
     static auto* runtime = new TaskRuntime();
     return *runtime;
 }
@@ -30,6 +30,9 @@ void TaskRuntime::spawn(Task task) {
     }
     ++live_workers_;
     lock.unlock();
+    // Detached, but owned by this runtime: it counts its workers, and its destructor waits
+    // until the last one has left. The shared runtime is never destroyed, so its workers
+    // run until their tasks end or the process does.
     std::thread([this] { worker_loop(); }).detach();
 }
 

@@ -56,7 +56,7 @@ std::string setup_script_path(std::string_view install_script) {
 }
 
 Result<std::int32_t> run_with_progress(std::string_view command_line,
-                                       const std::map<std::string, std::string>& env,
+                                       const EnvMap& env,
                                        const ProgressSink& emit) {
     platform::ChildOptions options;
     options.input = platform::ChildInput::null_device;
@@ -77,7 +77,7 @@ Result<std::int32_t> run_with_progress(std::string_view command_line,
     return exit.code;
 }
 
-Result<std::int32_t> install_tool(std::string_view id, const std::map<std::string, std::string>& env,
+Result<std::int32_t> install_tool(std::string_view id, const EnvMap& env,
                                   const ProgressSink& emit) {
     const auto tool = find_tool(tool_catalogue(), id);
     if (!tool) return fail("工具不存在: " + std::string(id));

@@ -2,11 +2,11 @@
 // Runs a tool's setup script and turns every line it writes into a progress line.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
 #include "common/result.hpp"
+#include "engine/env_map.hpp"
 #include "engine/progress_line.hpp"
 
 namespace hub {
@@ -15,14 +15,14 @@ namespace hub {
 // `env` over the application's environment, sends each output line and finally the exit
 // line, and gives back the exit code. Every line has been sent when this returns. Fails
 // with "工具不存在: <id>", "该工具无安装脚本", "spawn 失败: …", "无 stdout" or "wait 失败: …".
-Result<std::int32_t> install_tool(std::string_view id, const std::map<std::string, std::string>& env,
+Result<std::int32_t> install_tool(std::string_view id, const EnvMap& env,
                                   const ProgressSink& emit);
 
 // The part after the step line: runs `command_line` with standard input from the null
 // device, sends standard-output lines with their class and standard-error lines as "err",
 // each stream in its order and both as they arrive, then the exit line.
 Result<std::int32_t> run_with_progress(std::string_view command_line,
-                                       const std::map<std::string, std::string>& env,
+                                       const EnvMap& env,
                                        const ProgressSink& emit);
 
 // <resources directory>/<install_script>, e.g. ".../resources/uv/setup-uv.ps1".

@@ -26,12 +26,11 @@ Status write_config(std::string_view target, const EnvMap& env, std::uint32_t ke
     }
 
     json::Json document = json::Json::object();
-    if (path_exists(path)) {
+    const bool existed = path_exists(path);
+    if (existed) {
         auto text = read_text_file(path);
         if (!text) return fail("读 " + path_text(path) + ": " + text.error());
         document = parse_settings_document(*text);
-    }
-    if (path_exists(path)) {
         if (auto backup = take_backup(path, current_unix_seconds()); !backup) {
             return fail("备份失败: " + backup.error());
         }

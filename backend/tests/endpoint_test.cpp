@@ -2,11 +2,11 @@
 // page sees, in-process where a case needs a short time limit or a clean environment.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/env_map.hpp"
 #include "common/json_text.hpp"
 #include "engine/endpoint_ping.hpp"
 #include "support/background_program.hpp"
@@ -26,9 +26,9 @@ constexpr const char* kProxyVariables[] = {"ALL_PROXY", "all_proxy", "HTTPS_PROX
                                            "HTTP_PROXY", "http_proxy", "NO_PROXY",  "no_proxy"};
 
 // hub-invoke's environment: no proxy settings of the machine, PATH as given.
-std::map<std::string, std::string> invoke_environment(const std::string& path,
-                                                      const std::map<std::string, std::string>& extra = {}) {
-    std::map<std::string, std::string> env{{"PATH", path}};
+EnvMap invoke_environment(const std::string& path,
+                                                      const EnvMap& extra = {}) {
+    EnvMap env{{"PATH", path}};
     for (const char* name : kProxyVariables) env[name] = testing::kUnset;
     for (const auto& [name, value] : extra) env[name] = value;
     return env;
@@ -36,7 +36,7 @@ std::map<std::string, std::string> invoke_environment(const std::string& path,
 
 // The whole line hub-invoke prints for one test_claude call.
 std::string invoke_test_claude(const std::string& base_url, const std::string& token, const std::string& path,
-                               const std::map<std::string, std::string>& extra_env = {}) {
+                               const EnvMap& extra_env = {}) {
     const json::Json payload = {{"baseUrl", base_url}, {"token", token}, {"model", "claude-test"}};
     return testing::run_hub_invoke({"test_claude", json::compact(payload)}, invoke_environment(path, extra_env)).output;
 }

@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
 
+#include "engine/env_map.hpp"
 #include "common/json_text.hpp"
 #include "engine/guides.hpp"
 #include "engine/resources_location.hpp"
@@ -19,7 +19,7 @@ using testing::read_bytes;
 using testing::run_hub_invoke;
 using testing::ScratchDirectory;
 
-std::string invoke(const std::string& command, const std::string& tool, const std::map<std::string, std::string>& env) {
+std::string invoke(const std::string& command, const std::string& tool, const EnvMap& env) {
     return run_hub_invoke({command, json::compact(json::Json{{"tool", tool}})}, env).output;
 }
 
@@ -30,7 +30,7 @@ TEST(InstallLogs, PathJoinsTheTemporaryDirectoryAndTheLogName) {
     const std::string dir = temp.path().string();
     const std::string pi_log = dir + "/mirecastle-hub-pi-install.log";
     const struct {
-        std::map<std::string, std::string> env;
+        EnvMap env;
         const char* tool;
         std::string answer;
     } cases[] = {
@@ -51,7 +51,7 @@ TEST(InstallLogs, PathJoinsTheTemporaryDirectoryAndTheLogName) {
 
 TEST(InstallLogs, ReadAnswersTheBytesUnchangedOrNull) {
     ScratchDirectory temp;
-    const std::map<std::string, std::string> env{{"TEMP", temp.path().string()}};
+    const EnvMap env{{"TEMP", temp.path().string()}};
     EXPECT_EQ(invoke("read_install_log", "pi", env), "ok null\n");
     const std::string text = "\xEF\xBB\xBFline one\r\n  二  \n";
     temp.write("mirecastle-hub-pi-install.log", text);
@@ -63,7 +63,7 @@ TEST(InstallLogs, ReadAnswersTheBytesUnchangedOrNull) {
 
 TEST(InstallLogs, DeleteRemovesTheLogAndAMissingLogIsNoFailure) {
     ScratchDirectory temp;
-    const std::map<std::string, std::string> env{{"TEMP", temp.path().string()}};
+    const EnvMap env{{"TEMP", temp.path().string()}};
     const fs::path log = temp.write("mirecastle-hub-claude-code-install.log", "log");
     EXPECT_EQ(invoke("delete_install_log", "claude-code", env), "ok null\n");
     EXPECT_FALSE(fs::exists(log));

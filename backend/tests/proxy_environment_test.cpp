@@ -1,15 +1,15 @@
 // Which proxy a request takes from the environment, and NO_PROXY matching.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
+#include "engine/env_map.hpp"
 #include "engine/proxy_environment.hpp"
 
 namespace hub {
 namespace {
 
-EnvironmentLookup environment_of(std::map<std::string, std::string> variables) {
+EnvironmentLookup environment_of(EnvMap variables) {
     return [variables = std::move(variables)](const char* name) -> std::optional<std::string> {
         const auto it = variables.find(name);
         if (it == variables.end()) return std::nullopt;
@@ -25,7 +25,7 @@ url::Url parsed(const std::string& text) {
 
 TEST(ProxyEnvironment, SchemeVariableWinsUpperCaseFirstThenAllProxy) {
     const struct {
-        std::map<std::string, std::string> variables;
+        EnvMap variables;
         std::string target;
         std::optional<std::string> proxy;
     } cases[] = {

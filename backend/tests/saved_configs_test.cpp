@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "engine/env_map.hpp"
 #include "engine/saved_configs.hpp"
 #include "support/program_run.hpp"
 #include "support/scratch_directory.hpp"
@@ -176,7 +177,7 @@ TEST(SavedConfigs, AFailedDirectoryCreationWritesNothing) {
 // configs.json lives in .mirecastle-hub under USERPROFILE, or under HOME without it.
 TEST(SavedConfigs, ThroughHubInvokeUnderTheUserProfile) {
     ScratchDirectory profile;
-    const std::map<std::string, std::string> env{{"USERPROFILE", profile.path().string()}};
+    const EnvMap env{{"USERPROFILE", profile.path().string()}};
     EXPECT_EQ(testing::run_hub_invoke({"list_configs"}, env).output, "ok []\n");
     EXPECT_EQ(testing::run_hub_invoke({"save_config", R"({"name":"n","env":{"B":"2","A":"1"}})"}, env).output,
               "ok null\n");

@@ -136,6 +136,10 @@ std::int32_t exit_code_of(const siginfo_t& info) {
 // linkage.
 int open_exit_notice(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
+// The reaper of given-up children: a child whose owner let go of it before waiting gets a
+// detached thread that waits for it, so it does not stay a zombie. That thread belongs to
+// the child alone: it ends when the child ends, or with the process, which never waits
+// for it.
 void reap_in_background(pid_t pid) {
     try {
         std::thread([pid] {

@@ -11,8 +11,8 @@ extern char** environ;
 
 namespace hub::testing {
 
-ProgramRun run_program(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env_overrides) {
-    std::map<std::string, std::string> env;
+ProgramRun run_program(const std::vector<std::string>& argv, const EnvMap& env_overrides) {
+    EnvMap env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const auto eq = entry.find('=');
@@ -68,7 +68,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::map<std:
     return run;
 }
 
-ProgramRun run_hub_invoke(const std::vector<std::string>& args, const std::map<std::string, std::string>& env_overrides) {
+ProgramRun run_hub_invoke(const std::vector<std::string>& args, const EnvMap& env_overrides) {
     std::vector<std::string> argv{HUB_INVOKE_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_program(argv, env_overrides);

@@ -1,9 +1,10 @@
 #pragma once
 // Test helper: runs a program to its end and collects its standard output and exit code.
 
-#include <map>
 #include <string>
 #include <vector>
+
+#include "engine/env_map.hpp"
 
 namespace hub::testing {
 
@@ -15,11 +16,11 @@ struct ProgramRun {
 // Runs `argv` (argv[0] is the program path) with `env_overrides` laid over this process's
 // environment; a value of "\x01unset" removes the variable.
 ProgramRun run_program(const std::vector<std::string>& argv,
-                       const std::map<std::string, std::string>& env_overrides = {});
+                       const EnvMap& env_overrides = {});
 
 // hub-invoke with the given arguments.
 ProgramRun run_hub_invoke(const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env_overrides = {});
+                          const EnvMap& env_overrides = {});
 
 inline const char* const kUnset = "\x01unset";
 
