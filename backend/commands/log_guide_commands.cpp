@@ -7,32 +7,22 @@ namespace hub {
 
 namespace {
 
-JsonAnswer text_or_null(const std::optional<std::string>& text) {
+// Reads `tool` and answers with what `find` gives for it: a text, or null.
+CommandOutcome text_for_tool(const CommandCall& call, std::optional<std::string> (*find)(std::string_view tool)) {
+    auto args = read_arguments(call, string_argument("tool"));
+    if (!args) return args.failure();
+    const auto& [tool] = *args;
+    const auto text = find(tool);
     return json_answer(text ? json::Json(*text) : json::Json(nullptr));
 }
 
 }  // namespace
 
-CommandOutcome read_guide_command(const CommandCall& call) {
-    auto args = read_arguments(call, string_argument("tool"));
-    if (!args) return args.failure();
-    const auto& [tool] = *args;
-    return text_or_null(read_guide(tool));
-}
+CommandOutcome read_guide_command(const CommandCall& call) { return text_for_tool(call, read_guide); }
 
-CommandOutcome install_log_path_command(const CommandCall& call) {
-    auto args = read_arguments(call, string_argument("tool"));
-    if (!args) return args.failure();
-    const auto& [tool] = *args;
-    return text_or_null(install_log_path(tool));
-}
+CommandOutcome install_log_path_command(const CommandCall& call) { return text_for_tool(call, install_log_path); }
 
-CommandOutcome read_install_log_command(const CommandCall& call) {
-    auto args = read_arguments(call, string_argument("tool"));
-    if (!args) return args.failure();
-    const auto& [tool] = *args;
-    return text_or_null(read_install_log(tool));
-}
+CommandOutcome read_install_log_command(const CommandCall& call) { return text_for_tool(call, read_install_log); }
 
 CommandOutcome delete_install_log_command(const CommandCall& call) {
     auto args = read_arguments(call, string_argument("tool"));
