@@ -2,7 +2,6 @@
 #include "commands/command_bodies.hpp"
 #include "commands/progress_events.hpp"
 #include "engine/installer.hpp"
-#include "engine/tool_detection.hpp"
 
 namespace hub {
 
@@ -17,14 +16,6 @@ CommandOutcome install_tool_task(const CommandCall& call) {
     const auto code = install_tool(id, env, [&](const ProgressLine& line) { (void)emit_progress(app, event, line); });
     if (!code) return code.failure();
     return json_answer(json::Json(*code));
-}
-
-CommandOutcome check_installed_task(const CommandCall& call) {
-    auto args = read_arguments(call, string_argument("tool"));
-    if (!args) return args.failure();
-    const auto& [tool] = *args;
-    const auto output = detect_installed(tool);
-    return json_answer(output ? json::Json(*output) : json::Json(nullptr));
 }
 
 }  // namespace hub
