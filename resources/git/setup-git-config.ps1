@@ -40,6 +40,6 @@ foreach ($key in $settings.Keys) {
     if ($LASTEXITCODE -eq 0) { "[OK] ${key} = ${value}" } else { "[X] 写入 ${key} 失败"; $failed = $true }
 }
 
-if ($failed) { exit 1 }
+if ($failed) { '[X] Git 全局配置没有全部写入：见上面的 [X] 行'; exit 1 }
 '[OK] Git 全局配置已写入'
 exit 0
