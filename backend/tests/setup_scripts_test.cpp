@@ -136,7 +136,7 @@ TEST(SetupScripts, DotSourcedFilesExistAndWingetRunsOnlyThroughTheSharedFunction
 TEST(SetupScripts, EveryExitFollowsATaggedLine) {
     const std::regex exit_statement(R"((^|[\s;{])exit(\s+-?\d+)?\s*($|[;}]))");
     const std::regex statement_string(R"((^|[{;]|\belse\b)\s*(Log\s+)?(['"]))");
-    const std::regex shared_function(R"(\b(Install-WingetPackage|Initialize-NodeJs|Install-NpmPackage)\b)");
+    const std::regex shared_function(R"(\b(Install-WingetPackage|Initialize-NodeJs|Install-NpmPackage|Backup-File)\b)");
     int exits = 0;
     for (const auto& s : every_script()) {
         if (!is_setup_script(s)) continue;

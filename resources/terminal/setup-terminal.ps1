@@ -6,6 +6,7 @@
 $Utf8 = New-Object System.Text.UTF8Encoding $false
 [Console]::OutputEncoding = $Utf8
 . (Join-Path $PSScriptRoot '..\common\winget.ps1')
+. (Join-Path $PSScriptRoot '..\common\backup.ps1')
 $failed = $false
 
 # The line to print instead of appending the prompt to the profile $Path, or '' when it may be
@@ -69,18 +70,9 @@ try {
 if ($skipLine) {
     $skipLine
 } else {
-    $backedUp = $true
-    if (Test-Path -LiteralPath $profilePath) {
-        $backup = "${profilePath}.bak.$(Get-Date -Format 'yyyyMMdd-HHmmss')"
-        try {
-            Copy-Item -LiteralPath $profilePath -Destination $backup -ErrorAction Stop
-            "[OK] 原 profile 已备份到 ${backup}"
-        } catch {
-            "[X] 备份 ${profilePath} 失败，提示符未写入：$($_.Exception.Message)"
-            $failed = $true
-            $backedUp = $false
-        }
-    }
+    $backedUp = $false
+    Backup-File -Path $profilePath -Skipped '提示符未写入' -Succeeded ([ref]$backedUp)
+    if (-not $backedUp) { $failed = $true }
     if ($backedUp) {
         try {
             New-Item -ItemType Directory -Force -Path (Split-Path $profilePath) -ErrorAction Stop | Out-Null

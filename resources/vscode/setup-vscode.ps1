@@ -4,6 +4,7 @@
 $Utf8 = New-Object System.Text.UTF8Encoding $false
 [Console]::OutputEncoding = $Utf8
 . (Join-Path $PSScriptRoot '..\common\winget.ps1')
+. (Join-Path $PSScriptRoot '..\common\backup.ps1')
 $Extensions = 'MS-CEINTL.vscode-language-pack-zh-hans', 'ms-python.python', 'ms-vscode.powershell', 'esbenp.prettier-vscode', 'EditorConfig.EditorConfig'
 $Recommended = [ordered]@{ 'files.autoSave' = 'afterDelay'; 'files.encoding' = 'utf8'; 'editor.formatOnSave' = $true; 'editor.fontSize' = 14; 'terminal.integrated.defaultProfile.windows' = 'PowerShell' }
 $failed = $false
@@ -24,15 +25,8 @@ $settingsPath = Join-Path $env:APPDATA 'Code\User\settings.json'
 $current = [pscustomobject]@{}
 $canWrite = $true
 if (Test-Path -LiteralPath $settingsPath) {
-    $backup = "${settingsPath}.bak.$(Get-Date -Format 'yyyyMMdd-HHmmss')"
-    try {
-        Copy-Item -LiteralPath $settingsPath -Destination $backup -ErrorAction Stop
-        "[OK] 原 settings.json 已备份到 ${backup}"
-    } catch {
-        "[X] 备份 ${settingsPath} 失败，推荐设置未写入：$($_.Exception.Message)"
-        $failed = $true
-        $canWrite = $false
-    }
+    Backup-File -Path $settingsPath -Skipped '推荐设置未写入' -Succeeded ([ref]$canWrite)
+    if (-not $canWrite) { $failed = $true }
     if ($canWrite) {
         try {
             $raw = [IO.File]::ReadAllText($settingsPath)
