@@ -28,12 +28,12 @@ struct Tool {
     std::string icon;
     std::string category;
     std::string desc;
-    std::string platform;
+    std::string platform = "windows";  // every tool of this catalogue
     std::optional<std::string> install_script;
     std::optional<std::string> post_install_hint;
-    std::optional<std::string> detect_command;
-    std::vector<FormField> form;
-    std::optional<ConfigWrite> config_write;
+    std::optional<std::string> detect_command = std::nullopt;
+    std::vector<FormField> form = {};
+    std::optional<ConfigWrite> config_write = std::nullopt;
     std::optional<std::string> guide_ref;
 };
 
