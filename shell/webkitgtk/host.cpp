@@ -10,8 +10,10 @@
 #include "core/main_thread.hpp"
 #include "lib/fatal.hpp"
 #include "webkitgtk/main_loop.hpp"
+#include "webkitgtk/gobject_ptr.hpp"
 #include "webkitgtk/script_message.hpp"
 #include "webkitgtk/web_context.hpp"
+#include "webkitgtk/web_window.hpp"
 
 namespace hub::shell {
 
@@ -77,12 +79,25 @@ Result<std::unique_ptr<Host>> HostBuilder::build(AppContext context, std::vector
     return host;
 }
 
-Host::Host(HostCoreSetup setup, bool automation) : core_(std::move(setup)), automation_(automation) {}
+struct Host::Windows {
+    GObjectPtr<WebKitWebContext> web_context;
+    std::vector<std::unique_ptr<WebWindow>> open;
+};
+
+Host::Host(HostCoreSetup setup, bool automation)
+    : core_(std::move(setup)), automation_(automation), windows_(std::make_unique<Windows>()) {}
+
+Host::~Host() = default;
 
 Status Host::initialise(std::vector<std::unique_ptr<Plugin>> plugins) {
     const AppContext& context = core_.app().context();
-    web_context_ = make_web_context(context);
-    if (automation_) allow_automation(web_context_.get(), context.identity, [this] { return automation_view(); });
+    windows_->web_context = make_web_context(context);
+    if (automation_) {
+        // The driver drives the window already open.
+        allow_automation(windows_->web_context.get(), context.identity, [windows = windows_.get()]() -> WebKitWebView* {
+            return windows->open.empty() ? nullptr : windows->open.front()->view();
+        });
+    }
     return core_.initialise(std::move(plugins));
 }
 
@@ -107,23 +122,21 @@ void Host::open_window(const WindowSettings& settings) {
         [this](WebWindow& window) { window_destroyed(window.label()); },
     };
     const AppContext& context = core_.app().context();
-    const WebWindow::Setup setup{web_context_.get(), settings, context.default_window_icon, core_.page_scripts(), automation_};
+    const WebWindow::Setup setup{windows_->web_context.get(), settings, context.default_window_icon, core_.page_scripts(),
+                                 automation_};
     auto window = std::make_unique<WebWindow>(setup, std::move(events));
     WebWindow* raw = window.get();
     core_.window_opened(settings.label, [raw](std::string batch_json, std::function<void()> done) {
         raw->deliver_batch(batch_json, std::move(done));
     });
-    windows_.push_back(std::move(window));
+    windows_->open.push_back(std::move(window));
 }
 
 void Host::window_destroyed(std::string label) {
-    std::erase_if(windows_, [&](const auto& w) { return w->label() == label; });
-    core_.window_closed(label, windows_.empty());
-    if (windows_.empty()) gtk_main_quit();
-}
-
-WebKitWebView* Host::automation_view() {
-    return windows_.empty() ? nullptr : windows_.front()->view();
+    auto& open = windows_->open;
+    std::erase_if(open, [&](const auto& w) { return w->label() == label; });
+    core_.window_closed(label, open.empty());
+    if (open.empty()) gtk_main_quit();
 }
 
 }  // namespace hub::shell

@@ -1,6 +1,7 @@
 #pragma once
 // The host on GTK 3 and WebKitGTK 4.1: builds the application from the context, its plugins
-// and the command handler, and runs the GTK main loop on the main thread.
+// and the command handler, and runs the GTK main loop on the main thread. This header needs
+// neither GTK nor WebKit.
 
 #include <memory>
 #include <string>
@@ -8,8 +9,6 @@
 
 #include "core/host_core.hpp"
 #include "core/plugin.hpp"
-#include "webkitgtk/gobject_ptr.hpp"
-#include "webkitgtk/web_window.hpp"
 
 namespace hub::shell {
 
@@ -38,6 +37,10 @@ private:
 
 class Host final {
 public:
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
     // Runs the event loop until the last window has closed, then ends the process with 0.
     [[noreturn]] void run();
 
@@ -45,18 +48,17 @@ public:
 
 private:
     friend class HostBuilder;
+    struct Windows;  // the web context every window shares, and the open windows
     Host(HostCoreSetup setup, bool automation);
 
     Status initialise(std::vector<std::unique_ptr<Plugin>> plugins);
     void open_window(const WindowSettings& settings);
     // `label` is a copy: the window that holds it is deleted while the others are searched.
     void window_destroyed(std::string label);
-    WebKitWebView* automation_view();
 
     HostCore core_;
     bool automation_;
-    GObjectPtr<WebKitWebContext> web_context_;
-    std::vector<std::unique_ptr<WebWindow>> windows_;
+    std::unique_ptr<Windows> windows_;
 };
 
 }  // namespace hub::shell
