@@ -101,8 +101,9 @@ TEST(WriteConfig, AnEmptyEnvStillRewritesTheFileAndAddsAnEnvObject) {
     EXPECT_EQ(backup_names(settings).size(), 1u);
 }
 
-// The backup is taken and the prune has run, but the settings file stays as it was.
-TEST(WriteConfig, RejectsATopLevelNonObjectAndANonObjectEnvAfterBackupAndPrune) {
+// A document that cannot take the values is rejected before any backup or prune: repeating
+// the call must not add backups and push older ones out.
+TEST(WriteConfig, RejectsATopLevelNonObjectAndANonObjectEnvBeforeBackupAndPrune) {
     const struct {
         const char* text;
         const char* rejection;
@@ -123,10 +124,8 @@ TEST(WriteConfig, RejectsATopLevelNonObjectAndANonObjectEnvAfterBackupAndPrune) 
         ASSERT_FALSE(status.ok()) << c.text;
         EXPECT_EQ(status.error(), c.rejection) << c.text;
         EXPECT_EQ(read_bytes(settings), c.text);
-        const auto names = backup_names(settings);
-        ASSERT_EQ(names.size(), 1u) << c.text;
-        EXPECT_NE(*names.begin(), "config.json.bak.1") << "the prune removed the older backup";
-        EXPECT_EQ(read_bytes(dir / *names.begin()), c.text);
+        EXPECT_EQ(backup_names(settings), std::set<std::string>{"config.json.bak.1"}) << c.text;
+        EXPECT_EQ(read_bytes(old_backup), "old");
     }
 }
 
