@@ -86,6 +86,51 @@ TEST(LineReader, ReadErrorDropsThePendingLineAndEverythingAfter) {
     EXPECT_THAT(lines, ElementsAreArray({"one"}));
 }
 
+// With a cap of 4 bytes: a longer line comes in pieces, never cut inside a character, and a
+// carriage return before the line feed still belongs to the line end.
+TEST(LineReader, LinesLongerThanTheCapComeInPieces) {
+    const ReaderCase cases[] = {
+        {"exactly the cap", {"abcd\n"}, {"abcd"}, false},
+        {"one byte more", {"abcde\n"}, {"abcd", "e"}, false},
+        {"cap plus crlf", {"abcd\r", "\n"}, {"abcd"}, false},
+        {"cap plus cr then more", {"abcd\r", "x\n"}, {"abcd", "\rx"}, false},
+        {"cut before a character", {"ab\xe4\xb8\xad\n"}, {"ab", "\xe4\xb8\xad"}, false},
+        {"four-byte character", {"a\xf0\x9f\x98\x80" "b\n"}, {"a", "\xf0\x9f\x98\x80", "b"}, false},
+        {"last line without lf", {"abcdefghij"}, {"abcd", "efgh", "ij"}, false},
+        {"byte by byte", {"a", "b", "c", "d", "e", "f", "\n"}, {"abcd", "ef"}, false},
+        {"invalid piece stops the stream", {"abcd\xff\nlater\n"}, {"abcd"}, true},
+    };
+    for (const auto& c : cases) {
+        LineReader reader(4);
+        std::vector<std::string> lines;
+        const auto collect = [&](std::string_view line) { lines.emplace_back(line); };
+        for (const auto& chunk : c.chunks) reader.feed(chunk, collect);
+        reader.finish(collect);
+        EXPECT_THAT(lines, ElementsAreArray(c.lines)) << c.name;
+        EXPECT_EQ(reader.stopped(), c.stopped) << c.name;
+    }
+}
+
+// An endless line is handed on piece by piece as it arrives: what is held back never
+// exceeds the cap and the carriage return kept for the line end.
+TEST(LineReader, AnEndlessLineIsNeverHeldWhole) {
+    LineReader reader;
+    std::size_t delivered = 0;
+    std::size_t pieces = 0;
+    const std::string chunk(8192, 'z');
+    std::size_t fed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        reader.feed(chunk, [&](std::string_view piece) {
+            EXPECT_EQ(piece.size(), LineReader::kMaxLineBytes);
+            delivered += piece.size();
+            ++pieces;
+        });
+        fed += chunk.size();
+        ASSERT_LE(fed - delivered, LineReader::kMaxLineBytes + 1);
+    }
+    EXPECT_EQ(pieces, fed / LineReader::kMaxLineBytes - (fed % LineReader::kMaxLineBytes == 0 ? 1 : 0));
+}
+
 TEST(ProgressLine, JsonIsCompactWithLevelFirst) {
     EXPECT_EQ(progress_line_json({ProgressLevel::ok, "exit code: 0"}), R"({"level":"ok","text":"exit code: 0"})");
     EXPECT_EQ(progress_line_json({ProgressLevel::warn, "\u3000[!] 注意 \"q\" \\ \t"}),
