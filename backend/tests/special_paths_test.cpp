@@ -89,6 +89,7 @@ TEST(SpecialFiles, AFifoCountsAsAFileThatCannotBeRead) {
     EXPECT_EQ(invoke("restore_backup", {{"target", settings.string()}, {"bakPath", fifo_backup.string()}}, dir.path()),
               "err \"恢复失败: not a regular file\"\n");
     EXPECT_EQ(read_bytes(settings), R"({"env":{"ANTHROPIC_MODEL":"m"}})");
+    EXPECT_EQ(names_in(dir / "g").size(), 2u) << "a restore bound to fail takes no backup";
     EXPECT_EQ(invoke("write_config", {{"target", settings.string()}, {"env", json::Json::object()}, {"keepRecent", 1}},
                      dir.path()),
               "ok null\n");

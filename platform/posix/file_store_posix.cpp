@@ -150,14 +150,21 @@ void flush_directory(const fs::path& directory) {
     if (fd.open()) ::fsync(fd.get());
 }
 
+// The rename would succeed on a file the user made read-only; a plain write would not. The
+// directory must take the temporary file.
+std::error_code check_writable(const fs::path& target, const struct stat* existing) {
+    if (existing && S_ISREG(existing->st_mode) && ::access(target.c_str(), W_OK) != 0) return last_error();
+    if (::access(directory_of(target).c_str(), W_OK | X_OK) != 0) return last_error();
+    return {};
+}
+
 std::error_code replace_atomically(const fs::path& requested, std::string_view bytes, FileAccess access,
                                    const timespec* modified) {
     fs::path target;
     if (auto error = followed_target(requested, target)) return error;
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    // The rename would succeed on a file the user made read-only; a plain write would not.
-    if (exists && S_ISREG(existing.st_mode) && ::access(target.c_str(), W_OK) != 0) return last_error();
+    if (auto error = check_writable(target, exists ? &existing : nullptr)) return error;
 
     std::error_code error;
     auto temporary = create_temporary(directory_of(target), target.filename(), error);
@@ -182,6 +189,14 @@ std::error_code read_whole_file(const fs::path& path, std::string& bytes) {
     auto error = read_content(path, content);
     bytes = std::move(content.bytes);
     return error;
+}
+
+std::error_code check_replaceable(const fs::path& requested) {
+    fs::path target;
+    if (auto error = followed_target(requested, target)) return error;
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    return check_writable(target, exists ? &existing : nullptr);
 }
 
 std::error_code replace_file_contents(const fs::path& target, std::string_view bytes, FileAccess access) {

@@ -37,6 +37,11 @@ std::error_code read_whole_file(const std::filesystem::path& path, std::string& 
 // that cannot be written fails as it would for a plain write.
 std::error_code replace_file_contents(const std::filesystem::path& target, std::string_view bytes, FileAccess access);
 
+// Fails as replace_file_contents would on a target that may not be written (a read-only file,
+// a directory that takes no new file), without changing anything; a write can still fail
+// later for what no check can foresee, such as a full disk.
+std::error_code check_replaceable(const std::filesystem::path& target);
+
 // The same with the content and the last-write time of `source`.
 std::error_code replace_file_with_copy(const std::filesystem::path& source, const std::filesystem::path& target,
                                        FileAccess access);
