@@ -41,12 +41,6 @@ json::Json nested_arrays(std::size_t levels) {
     return root;
 }
 
-std::set<std::string> names_in(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 TEST(DeepNesting, TheReaderTakesTheLimitAndNotOneLevelMore) {
     EXPECT_TRUE(json::parse_strict(nested_text(kMaxNestingDepth)).ok());
     for (const std::size_t levels : {kMaxNestingDepth + 1, std::size_t{1'000'000}}) {
@@ -87,7 +81,7 @@ TEST(DeepNesting, ASettingsFileBeyondTheLimitIsOneThatDoesNotParse) {
         const auto run = run_hub_invoke({"write_config", payload});
         ASSERT_EQ(run.output, "ok null\n") << levels;
 
-        const auto names = names_in(profile.path());
+        const auto names = testing::entry_names(profile.path());
         ASSERT_EQ(names.size(), 2u) << "the file and one backup";
         EXPECT_EQ(read_bytes(profile / *names.rbegin()), old_text) << "the backup keeps the old text";
         const json::Json written = *json::parse_strict(read_bytes(settings));
@@ -114,7 +108,7 @@ TEST(DeepNesting, ADeepConfigsFileListsEmptyAndIsKeptAsideOnSave) {
     ASSERT_EQ(loaded.configs.size(), 1u);
     EXPECT_EQ(loaded.configs[0].name, "a");
     bool kept = false;
-    for (const auto& name : names_in(configs.parent_path())) {
+    for (const auto& name : testing::entry_names(configs.parent_path())) {
         if (name.starts_with("configs.json.unreadable.")) kept = kept || read_bytes(configs.parent_path() / name) == deep;
     }
     EXPECT_TRUE(kept) << "the unreadable file is kept aside byte for byte";

@@ -48,6 +48,15 @@ struct ReaderCase {
     bool stopped;
 };
 
+void expect_lines(const ReaderCase& c, LineReader reader) {
+    std::vector<std::string> lines;
+    const auto collect = [&](std::string_view line) { lines.emplace_back(line); };
+    for (const auto& chunk : c.chunks) reader.feed(chunk, collect);
+    reader.finish(collect);
+    EXPECT_THAT(lines, ElementsAreArray(c.lines)) << c.name;
+    EXPECT_EQ(reader.stopped(), c.stopped) << c.name;
+}
+
 TEST(LineReader, SplitsChunksIntoLines) {
     const ReaderCase cases[] = {
         {"crlf", {"  [OK] x\r\n"}, {"  [OK] x"}, false},
@@ -64,15 +73,7 @@ TEST(LineReader, SplitsChunksIntoLines) {
         {"invalid last line", {"good\nbad\xc3"}, {"good"}, true},
         {"surrogate is not utf-8", {"\xed\xa0\x80\nlater\n"}, {}, true},
     };
-    for (const auto& c : cases) {
-        LineReader reader;
-        std::vector<std::string> lines;
-        const auto collect = [&](std::string_view line) { lines.emplace_back(line); };
-        for (const auto& chunk : c.chunks) reader.feed(chunk, collect);
-        reader.finish(collect);
-        EXPECT_THAT(lines, ElementsAreArray(c.lines)) << c.name;
-        EXPECT_EQ(reader.stopped(), c.stopped) << c.name;
-    }
+    for (const auto& c : cases) expect_lines(c, LineReader());
 }
 
 TEST(LineReader, ReadErrorDropsThePendingLineAndEverythingAfter) {
@@ -100,15 +101,7 @@ TEST(LineReader, LinesLongerThanTheCapComeInPieces) {
         {"byte by byte", {"a", "b", "c", "d", "e", "f", "\n"}, {"abcd", "ef"}, false},
         {"invalid piece stops the stream", {"abcd\xff\nlater\n"}, {"abcd"}, true},
     };
-    for (const auto& c : cases) {
-        LineReader reader(4);
-        std::vector<std::string> lines;
-        const auto collect = [&](std::string_view line) { lines.emplace_back(line); };
-        for (const auto& chunk : c.chunks) reader.feed(chunk, collect);
-        reader.finish(collect);
-        EXPECT_THAT(lines, ElementsAreArray(c.lines)) << c.name;
-        EXPECT_EQ(reader.stopped(), c.stopped) << c.name;
-    }
+    for (const auto& c : cases) expect_lines(c, LineReader(4));
 }
 
 // An endless line is handed on piece by piece as it arrives: what is held back never

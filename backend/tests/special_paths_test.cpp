@@ -26,12 +26,6 @@ std::string invoke(const std::string& command, const json::Json& payload, const 
     return run.output;
 }
 
-std::set<std::string> names_in(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 std::string with_nul(const fs::path& path, const std::string& tail) { return path.string() + std::string(1, '\0') + tail; }
 
 TEST(PathWithNul, TouchesNothing) {
@@ -39,7 +33,7 @@ TEST(PathWithNul, TouchesNothing) {
     const std::string text = R"({"env":{"A":"1"}})";
     const fs::path settings = dir.write("s2.json", text);
     const fs::path backup = dir.write("s2.json.bak.1", R"({"env":{"A":"old"}})");
-    const auto before = names_in(dir.path());
+    const auto before = testing::entry_names(dir.path());
     const std::string rejected = "err \"路径含有 NUL 字符\"\n";
 
     EXPECT_EQ(invoke("read_current_config", {{"target", with_nul(settings, "zzz")}}, dir.path()), "ok {}\n");
@@ -56,7 +50,7 @@ TEST(PathWithNul, TouchesNothing) {
     EXPECT_EQ(invoke("restore_backup", {{"target", with_nul(settings, "x")}, {"bakPath", backup.string()}}, dir.path()),
               rejected);
 
-    EXPECT_EQ(names_in(dir.path()), before) << "nothing was created, backed up or removed";
+    EXPECT_EQ(testing::entry_names(dir.path()), before) << "nothing was created, backed up or removed";
     EXPECT_EQ(read_bytes(settings), text);
 }
 
@@ -73,7 +67,7 @@ TEST(SpecialFiles, AFifoCountsAsAFileThatCannotBeRead) {
               "err " + json::quote("读 " + fifo.string() + ": not a regular file") + "\n");
     EXPECT_EQ(invoke("restore_backup", {{"target", fifo.string()}, {"bakPath", dir.write("b", "{}").string()}}, dir.path()),
               "err \"备份当前失败: not a regular file\"\n");
-    EXPECT_EQ(names_in(dir / "f"), std::set<std::string>{"settings.json"});
+    EXPECT_EQ(testing::entry_names(dir / "f"), std::set<std::string>{"settings.json"});
 
     // A FIFO named like a backup is listed, counted and pruned, but never opened.
     const fs::path settings = dir.write("g/settings.json", R"({"env":{"ANTHROPIC_MODEL":"m"}})");
@@ -89,11 +83,11 @@ TEST(SpecialFiles, AFifoCountsAsAFileThatCannotBeRead) {
     EXPECT_EQ(invoke("restore_backup", {{"target", settings.string()}, {"bakPath", fifo_backup.string()}}, dir.path()),
               "err \"恢复失败: not a regular file\"\n");
     EXPECT_EQ(read_bytes(settings), R"({"env":{"ANTHROPIC_MODEL":"m"}})");
-    EXPECT_EQ(names_in(dir / "g").size(), 2u) << "a restore bound to fail takes no backup";
+    EXPECT_EQ(testing::entry_names(dir / "g").size(), 2u) << "a restore bound to fail takes no backup";
     EXPECT_EQ(invoke("write_config", {{"target", settings.string()}, {"env", json::Json::object()}, {"keepRecent", 1}},
                      dir.path()),
               "ok null\n");
-    EXPECT_EQ(names_in(dir / "g").size(), 2u) << "the FIFO was pruned as the older backup";
+    EXPECT_EQ(testing::entry_names(dir / "g").size(), 2u) << "the FIFO was pruned as the older backup";
     EXPECT_FALSE(fs::exists(fifo_backup));
 }
 
@@ -106,7 +100,7 @@ TEST(SpecialFiles, AFifoAsConfigsJsonOrInstallLogNeverWaits) {
     EXPECT_EQ(invoke("save_config", {{"name", "a"}, {"env", json::Json::object()}}, profile.path()), "ok null\n");
     EXPECT_TRUE(fs::is_regular_file(configs));
     std::size_t kept_aside = 0;
-    for (const auto& name : names_in(configs.parent_path())) {
+    for (const auto& name : testing::entry_names(configs.parent_path())) {
         if (name.starts_with("configs.json.unreadable.")) kept_aside += fs::is_fifo(configs.parent_path() / name);
     }
     EXPECT_EQ(kept_aside, 1u);

@@ -27,12 +27,6 @@ std::uint64_t ended_process_id() {
     return static_cast<std::uint64_t>(pid);
 }
 
-std::set<std::string> names_in(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 TEST(TemporaryFiles, NamesCarryTheWriterAndNothingElseMatches) {
     EXPECT_EQ(platform::temporary_file_name("settings.json", 12, 3), ".settings.json.tmp-12-3");
     const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
@@ -76,13 +70,13 @@ TEST(TemporaryFiles, TheNextWriteRemovesThoseOfEndedWritersOnly) {
     const auto run = testing::run_hub_invoke(
         {"write_config", json::compact(json::Json{{"target", settings.string()}, {"env", {{"A", "1"}}}, {"keepRecent", 0}})}, env);
     EXPECT_EQ(run.output, "ok null\n");
-    EXPECT_EQ(names_in(settings.parent_path()),
+    EXPECT_EQ(testing::entry_names(settings.parent_path()),
               (std::set<std::string>{"settings.json", ".settings.json.tmp-" + running + "-0",
                                      ".settings.json.tmp-" + gone + "-x", ".other.json.tmp-" + gone + "-0",
                                      "settings.json.tmp-" + gone + "-0", ".settings.json.tmp-" + gone + "-9"}));
 
     EXPECT_EQ(testing::run_hub_invoke({"save_config", R"({"name":"a","env":{}})"}, env).output, "ok null\n");
-    EXPECT_EQ(names_in(configs_dir), (std::set<std::string>{"configs.json", ".configs.json.tmp-" + running + "-3"}));
+    EXPECT_EQ(testing::entry_names(configs_dir), (std::set<std::string>{"configs.json", ".configs.json.tmp-" + running + "-3"}));
 }
 
 }  // namespace
