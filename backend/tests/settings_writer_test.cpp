@@ -144,6 +144,7 @@ TEST(WriteConfig, AReadOnlyFileIsRefusedBeforeBackupAndPrune) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (::access(settings.c_str(), R_OK) != 0) _exit(3);
         const auto denied = [](const Status& status, std::string_view prefix) {
             return !status.ok() && status.error().starts_with(prefix) && status.error().ends_with("(os error 13)");
         };
@@ -153,6 +154,7 @@ TEST(WriteConfig, AReadOnlyFileIsRefusedBeforeBackupAndPrune) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "no ordinary user can reach the scratch directory";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
     EXPECT_EQ(backup_names(settings), std::set<std::string>{"settings.json.bak.1"});
     EXPECT_EQ(read_bytes(settings), "{}");
