@@ -210,6 +210,9 @@ std::error_code replace_file_with_copy(const fs::path& source, const fs::path& t
 }
 
 std::error_code copy_to_new_file(const fs::path& source, const fs::path& destination) {
+    // A name seen taken fails before any copying; the rename below still never replaces.
+    struct stat taken {};
+    if (::lstat(destination.c_str(), &taken) == 0) return {EEXIST, std::system_category()};
     FileContent content;
     if (auto error = read_content(source, content)) return error;
     std::error_code error;
