@@ -1,8 +1,8 @@
 // write_config and restore_backup killed with SIGKILL at random moments, over and over, on a
 // settings file of several MB, through the real hub-invoke program. After every kill the
 // settings file must still be one whole JSON document, and every file named as a backup must
-// be a byte-for-byte copy of some content the settings file had before. At the end, a clean
-// write leaves no temporary file of the killed writers behind.
+// be a byte-for-byte copy of some content the settings file had before, and at most one
+// temporary file of a killed writer may be left. At the end, a clean write leaves none.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -110,6 +110,8 @@ protected:
             ASSERT_TRUE(seen_.contains(digest(read_bytes(backup))))
                 << when << ": " << backup.filename() << " is not a complete copy of earlier settings";
         }
+        // A writer holds one temporary file at a time, and the next one clears it away.
+        ASSERT_LE(entries_named(".settings.json.tmp-").size(), 1u) << when << ": temporary files pile up";
     }
 
     // Runs the command to its end and gives how long it took.
