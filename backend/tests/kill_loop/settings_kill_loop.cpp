@@ -39,12 +39,12 @@ constexpr std::uint32_t kKeepRecent = 5;
 
 std::size_t digest(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
 
-// About 4 MB: a padding array of long strings beside the env object.
+// About 3 MB: a padding array of long strings beside the env object.
 std::string first_settings_text() {
     json::Json document;
     document["env"] = {{"GEN", "start"}};
     document["padding"] = json::Json::array();
-    for (int i = 0; i < 4000; ++i) document["padding"].push_back(std::to_string(i) + std::string(1000, 'p'));
+    for (int i = 0; i < 3000; ++i) document["padding"].push_back(std::to_string(i) + std::string(1000, 'p'));
     return json::compact(document);
 }
 
