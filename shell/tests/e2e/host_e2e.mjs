@@ -332,6 +332,18 @@ if (group === 'links') {
         assert.equal(await driver.waitFor(`${heading} === "Claude Code"`, 'the Claude Code detail'), true);
       });
 
+      await t.test('a later launch without a link brings the window forward', async () => {
+        // Focus on the root window first; without a window manager, a window that is
+        // brought forward takes the input focus itself.
+        const root = parseInt(execFileSync('xwininfo', ['-root'], { encoding: 'utf8' }).match(/Window id: (0x[0-9a-f]+)/)[1], 16);
+        execFileSync('xdotool', ['windowfocus', '--sync', String(root)]);
+        const focused = () => execFileSync('xdotool', ['getwindowfocus', 'getwindowname'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+        assert.notEqual(focused(), 'Mirecastle 工具 Hub');
+        assert.equal(later([]), 0);
+        for (let i = 0; i < 100 && focused() !== 'Mirecastle 工具 Hub'; i++) await sleep(50);
+        assert.equal(focused(), 'Mirecastle 工具 Hub');
+      });
+
       await t.test('an unknown id, another scheme, two arguments or none change nothing', async () => {
         assert.equal(later(['mirecastle://install?pkg=nope']), 0);
         assert.equal(later(['https://example.com/']), 0);
