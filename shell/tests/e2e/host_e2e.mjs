@@ -346,6 +346,8 @@ if (group === 'links') {
 
       await t.test('an unknown id, another scheme, two arguments or none change nothing', async () => {
         assert.equal(later(['mirecastle://install?pkg=nope']), 0);
+        assert.equal((await linksSeen(2))[1], 'mirecastle://install?pkg=nope');
+        assert.equal(await driver.execute(heading), 'Claude Code');
         assert.equal(later(['https://example.com/']), 0);
         assert.equal(later(['--x', 'mirecastle://install?pkg=wsl']), 0);
         assert.equal(later([]), 0);
@@ -355,8 +357,6 @@ if (group === 'links') {
         assert.deepEqual(seen, ['mirecastle://install?pkg=claude-code', 'mirecastle://install?pkg=nope',
           'mirecastle://install?pkg=uv']);
         assert.equal(await driver.waitFor(`${heading} === "uv"`, 'the uv detail'), true);
-        await driver.execute('return new Promise((r) => requestAnimationFrame(() => r(1)))');
-        assert.equal(await driver.execute(`return window.e2eLinks.length`), 3);
       });
 
       await t.test('the program is the user\'s handler of the scheme', async () => {
