@@ -85,7 +85,13 @@ struct Host::Windows {
 };
 
 Host::Host(HostCoreSetup setup, bool automation)
-    : core_(std::move(setup)), automation_(automation), windows_(std::make_unique<Windows>()) {}
+    : core_(std::move(setup)), automation_(automation), windows_(std::make_unique<Windows>()) {
+    core_.app().set_window_presenter([windows = windows_.get()](std::string_view label) {
+        for (const auto& window : windows->open) {
+            if (window->label() == label) window->present();
+        }
+    });
+}
 
 Host::~Host() = default;
 

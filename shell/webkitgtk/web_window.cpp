@@ -96,6 +96,10 @@ WebWindow::~WebWindow() {
     }
 }
 
+void WebWindow::present() {
+    if (window_) gtk_window_present(GTK_WINDOW(window_));
+}
+
 void WebWindow::deliver_batch(std::string_view batch_json, std::function<void()> done) {
     const std::string script = deliver_script(batch_json);
     webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,

@@ -43,6 +43,9 @@ public:
     // True while the page shown comes from the local origin; checked at each committed load.
     bool page_is_local() const { return page_is_local_; }
 
+    // Brings the window to the front.
+    void present();
+
     // Hands an event batch to the page's bridge; `done` runs on the main thread when the
     // page has been through it. A batch the page fails to take is reported on standard error.
     void deliver_batch(std::string_view batch_json, std::function<void()> done);
