@@ -1,7 +1,7 @@
 #include "commands/arguments.hpp"
 #include "commands/command_bodies.hpp"
 #include "engine/backup_listing.hpp"
-#include "engine/settings_writer.hpp"
+#include "engine/settings_backups.hpp"
 
 namespace hub {
 

@@ -1,8 +1,9 @@
 #pragma once
-// Taking backups of a settings file and pruning the old ones.
+// Taking backups of a settings file, pruning the old ones and restoring one.
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 #include "common/result.hpp"
 
@@ -17,6 +18,9 @@ Result<std::filesystem::path> take_backup(const std::filesystem::path& path, std
 // Removes the oldest backups of the settings file (by last-write time) until `keep_recent`
 // are left. Silent: whatever fails ends the prune or skips that backup.
 void prune_backups(const std::filesystem::path& path, std::uint32_t keep_recent);
+
+// Copies the file at `bak_path` over the settings file, after backing the current one up.
+Status restore_backup(std::string_view target, std::string_view bak_path);
 
 // Removes one file; a failure is dropped.
 void delete_backup_file(const std::filesystem::path& path);

@@ -72,27 +72,4 @@ EnvMap read_current_config(std::string_view target) {
     return env;
 }
 
-Status restore_backup(std::string_view target, std::string_view bak_path) {
-    if (holds_nul(target) || holds_nul(bak_path)) return fail(kNulInPathText);
-    const fs::path path = expand_user_profile(target);
-    const fs::path backup = fs::path(std::string(bak_path));
-    if (!path_exists(backup)) return fail("备份文件不存在");
-    // A restore bound to fail takes no backup: the backups of its retries would count
-    // against the good ones at the next prune.
-    {
-        std::string readable;
-        if (auto error = platform::read_whole_file(backup, readable)) return fail("恢复失败: " + os_error_text(error));
-    }
-    if (auto error = platform::check_replaceable(path)) return fail("恢复失败: " + os_error_text(error));
-    if (path_exists(path)) {
-        if (auto current = take_backup(path, current_unix_seconds()); !current) {
-            return fail("备份当前失败: " + current.error());
-        }
-    }
-    if (auto error = platform::replace_file_with_copy(backup, path, platform::FileAccess::keep_existing)) {
-        return fail("恢复失败: " + os_error_text(error));
-    }
-    return {};
-}
-
 }  // namespace hub

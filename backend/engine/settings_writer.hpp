@@ -1,6 +1,6 @@
 #pragma once
-// Provider settings in a tool's JSON settings file: the merge into its env object, the
-// form prefill, and restoring a backup.
+// Provider settings in a tool's JSON settings file: the merge into its env object and the
+// form prefill.
 
 #include <cstdint>
 #include <string_view>
@@ -17,9 +17,6 @@ Status write_config(std::string_view target, const EnvMap& env, std::uint32_t ke
 
 // The string members of the settings file's "env" object; empty on any failure.
 EnvMap read_current_config(std::string_view target);
-
-// Copies the file at `bak_path` over the settings file, after backing the current one up.
-Status restore_backup(std::string_view target, std::string_view bak_path);
 
 // The document's "env" member, inserted as an empty object when absent; of any type.
 json::Json& ensure_env_object(json::Json& document);

@@ -6,7 +6,7 @@
 
 #include "engine/backup_listing.hpp"
 #include "engine/settings_paths.hpp"
-#include "engine/settings_writer.hpp"
+#include "engine/settings_backups.hpp"
 #include "support/program_run.hpp"
 #include "support/scratch_directory.hpp"
 
