@@ -17,7 +17,7 @@
 #include <string>
 
 #include "commands/progress_events.hpp"
-#include "engine/installer.hpp"
+#include "engine/install/installer.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "commands/command_bodies.hpp"
-#include "engine/catalogue.hpp"
+#include "engine/catalogue/catalogue.hpp"
 
 namespace hub {
 

@@ -1,6 +1,6 @@
 #include "commands/arguments.hpp"
 #include "commands/command_bodies.hpp"
-#include "engine/tool_detection.hpp"
+#include "engine/install/tool_detection.hpp"
 
 namespace hub {
 

@@ -1,6 +1,6 @@
 #include "commands/arguments.hpp"
 #include "commands/command_bodies.hpp"
-#include "engine/provider_endpoint.hpp"
+#include "engine/endpoint/provider_endpoint.hpp"
 
 namespace hub {
 

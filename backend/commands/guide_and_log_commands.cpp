@@ -1,7 +1,7 @@
 #include "commands/arguments.hpp"
 #include "commands/command_bodies.hpp"
-#include "engine/guides.hpp"
-#include "engine/install_logs.hpp"
+#include "engine/logs_guides/guides.hpp"
+#include "engine/logs_guides/install_logs.hpp"
 
 namespace hub {
 

@@ -1,7 +1,7 @@
 #include "commands/arguments.hpp"
 #include "commands/command_bodies.hpp"
 #include "commands/progress_events.hpp"
-#include "engine/installer.hpp"
+#include "engine/install/installer.hpp"
 
 namespace hub {
 

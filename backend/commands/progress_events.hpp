@@ -5,7 +5,7 @@
 
 #include "commands/command_call.hpp"
 #include "common/result.hpp"
-#include "engine/progress_line.hpp"
+#include "engine/install/progress_line.hpp"
 
 namespace hub {
 

@@ -1,6 +1,6 @@
 #include "commands/arguments.hpp"
 #include "commands/command_bodies.hpp"
-#include "engine/saved_configs.hpp"
+#include "engine/saved_configs/saved_configs.hpp"
 
 namespace hub {
 

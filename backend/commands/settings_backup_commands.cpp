@@ -1,7 +1,7 @@
 #include "commands/arguments.hpp"
 #include "commands/command_bodies.hpp"
-#include "engine/backup_listing.hpp"
-#include "engine/settings_backups.hpp"
+#include "engine/settings/backup_listing.hpp"
+#include "engine/settings/settings_backups.hpp"
 
 namespace hub {
 

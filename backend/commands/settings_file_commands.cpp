@@ -1,6 +1,6 @@
 #include "commands/arguments.hpp"
 #include "commands/command_bodies.hpp"
-#include "engine/settings_writer.hpp"
+#include "engine/settings/settings_writer.hpp"
 
 namespace hub {
 

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "common/json_text.hpp"
-#include "engine/catalogue.hpp"
+#include "engine/catalogue/catalogue.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace hub {

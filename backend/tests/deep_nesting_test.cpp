@@ -7,7 +7,7 @@
 
 #include "common/json_text.hpp"
 #include "engine/pretty_json.hpp"
-#include "engine/saved_configs.hpp"
+#include "engine/saved_configs/saved_configs.hpp"
 #include "support/program_run.hpp"
 #include "support/scratch_directory.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "commands/dispatch.hpp"
 #include "commands/task_runtime.hpp"
-#include "engine/catalogue.hpp"
+#include "engine/catalogue/catalogue.hpp"
 #include "support/call_harness.hpp"
 
 namespace hub {

@@ -8,7 +8,7 @@
 
 #include "engine/env_map.hpp"
 #include "common/json_text.hpp"
-#include "engine/endpoint_ping.hpp"
+#include "engine/endpoint/endpoint_ping.hpp"
 #include "support/background_program.hpp"
 #include "support/loopback_http_server.hpp"
 #include "support/program_run.hpp"

@@ -1,7 +1,7 @@
 // End-to-end checks of the built hub-invoke program.
 #include <gtest/gtest.h>
 
-#include "engine/catalogue.hpp"
+#include "engine/catalogue/catalogue.hpp"
 #include "support/program_run.hpp"
 
 namespace hub {

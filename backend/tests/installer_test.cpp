@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/installer.hpp"
+#include "engine/install/installer.hpp"
 #include "support/call_harness.hpp"
 #include "support/program_run.hpp"
 

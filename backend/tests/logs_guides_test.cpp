@@ -5,7 +5,7 @@
 
 #include "engine/env_map.hpp"
 #include "common/json_text.hpp"
-#include "engine/guides.hpp"
+#include "engine/logs_guides/guides.hpp"
 #include "engine/resources_location.hpp"
 #include "support/program_run.hpp"
 #include "support/scratch_directory.hpp"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "commands/progress_events.hpp"
-#include "engine/line_reader.hpp"
-#include "engine/progress_line.hpp"
+#include "engine/install/line_reader.hpp"
+#include "engine/install/progress_line.hpp"
 #include "support/call_harness.hpp"
 
 namespace hub {

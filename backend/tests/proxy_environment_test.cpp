@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/env_map.hpp"
-#include "engine/proxy_environment.hpp"
+#include "engine/endpoint/proxy_environment.hpp"
 
 namespace hub {
 namespace {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "engine/env_map.hpp"
-#include "engine/saved_configs.hpp"
+#include "engine/saved_configs/saved_configs.hpp"
 #include "support/program_run.hpp"
 #include "support/scratch_directory.hpp"
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/backup_listing.hpp"
-#include "engine/settings_paths.hpp"
-#include "engine/settings_backups.hpp"
+#include "engine/settings/backup_listing.hpp"
+#include "engine/settings/settings_paths.hpp"
+#include "engine/settings/settings_backups.hpp"
 #include "support/program_run.hpp"
 #include "support/scratch_directory.hpp"
 

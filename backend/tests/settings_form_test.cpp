@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/pretty_json.hpp"
-#include "engine/settings_document.hpp"
+#include "engine/settings/settings_document.hpp"
 
 namespace hub {
 namespace {

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <set>
 
-#include "engine/settings_backups.hpp"
-#include "engine/settings_paths.hpp"
-#include "engine/settings_writer.hpp"
+#include "engine/settings/settings_backups.hpp"
+#include "engine/settings/settings_paths.hpp"
+#include "engine/settings/settings_writer.hpp"
 #include "support/program_run.hpp"
 #include "support/scratch_directory.hpp"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/unicode_text.hpp"
-#include "engine/catalogue.hpp"
+#include "engine/catalogue/catalogue.hpp"
 #include "support/powershell_code.hpp"
 #include "support/scratch_directory.hpp"
 

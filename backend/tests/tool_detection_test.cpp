@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/command_runner.hpp"
-#include "engine/tool_detection.hpp"
+#include "engine/install/command_runner.hpp"
+#include "engine/install/tool_detection.hpp"
 #include "support/call_harness.hpp"
 #include "support/program_run.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "common/result.hpp"
 #include "engine/env_map.hpp"
-#include "engine/progress_line.hpp"
+#include "engine/install/progress_line.hpp"
 
 namespace hub {
 

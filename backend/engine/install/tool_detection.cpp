@@ -1,8 +1,8 @@
-#include "engine/tool_detection.hpp"
+#include "engine/install/tool_detection.hpp"
 
 #include "common/unicode_text.hpp"
-#include "engine/catalogue.hpp"
-#include "engine/command_runner.hpp"
+#include "engine/catalogue/catalogue.hpp"
+#include "engine/install/command_runner.hpp"
 
 namespace hub {
 

@@ -1,10 +1,10 @@
-#include "engine/backup_listing.hpp"
+#include "engine/settings/backup_listing.hpp"
 
 #include <algorithm>
 
 #include "engine/file_text.hpp"
-#include "engine/settings_document.hpp"
-#include "engine/settings_paths.hpp"
+#include "engine/settings/settings_document.hpp"
+#include "engine/settings/settings_paths.hpp"
 
 namespace hub {
 

@@ -1,4 +1,4 @@
-#include "engine/install_logs.hpp"
+#include "engine/logs_guides/install_logs.hpp"
 
 #include "engine/file_text.hpp"
 #include "engine/user_environment.hpp"

@@ -1,6 +1,6 @@
-#include "engine/guides.hpp"
+#include "engine/logs_guides/guides.hpp"
 
-#include "engine/catalogue.hpp"
+#include "engine/catalogue/catalogue.hpp"
 #include "engine/file_text.hpp"
 #include "engine/resources_location.hpp"
 

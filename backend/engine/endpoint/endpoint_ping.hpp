@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/proxy_environment.hpp"
+#include "engine/endpoint/proxy_environment.hpp"
 
 namespace hub {
 

@@ -1,4 +1,4 @@
-#include "engine/settings_backups.hpp"
+#include "engine/settings/settings_backups.hpp"
 
 #include <algorithm>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/file_text.hpp"
-#include "engine/settings_paths.hpp"
+#include "engine/settings/settings_paths.hpp"
 #include "platform/file_store.hpp"
 
 namespace hub {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/json_text.hpp"
-#include "engine/endpoint_ping.hpp"
+#include "engine/endpoint/endpoint_ping.hpp"
 
 namespace hub {
 

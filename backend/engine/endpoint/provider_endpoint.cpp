@@ -1,7 +1,7 @@
-#include "engine/provider_endpoint.hpp"
+#include "engine/endpoint/provider_endpoint.hpp"
 
 #include "common/unicode_text.hpp"
-#include "engine/command_runner.hpp"
+#include "engine/install/command_runner.hpp"
 
 namespace hub {
 

@@ -1,10 +1,10 @@
-#include "engine/settings_writer.hpp"
+#include "engine/settings/settings_writer.hpp"
 
 #include "engine/file_text.hpp"
 #include "engine/pretty_json.hpp"
-#include "engine/settings_backups.hpp"
-#include "engine/settings_document.hpp"
-#include "engine/settings_paths.hpp"
+#include "engine/settings/settings_backups.hpp"
+#include "engine/settings/settings_document.hpp"
+#include "engine/settings/settings_paths.hpp"
 #include "platform/file_store.hpp"
 
 namespace hub {

@@ -1,4 +1,4 @@
-#include "engine/saved_configs.hpp"
+#include "engine/saved_configs/saved_configs.hpp"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "engine/http_exchange.hpp"
+#include "engine/endpoint/http_exchange.hpp"
 
 #include <algorithm>
 
-#include "engine/curl_handles.hpp"
+#include "engine/endpoint/curl_handles.hpp"
 
 namespace hub {
 

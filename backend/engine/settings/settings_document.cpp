@@ -1,4 +1,4 @@
-#include "engine/settings_document.hpp"
+#include "engine/settings/settings_document.hpp"
 
 #include "engine/file_text.hpp"
 

@@ -1,4 +1,4 @@
-#include "engine/settings_paths.hpp"
+#include "engine/settings/settings_paths.hpp"
 
 #include "common/unicode_text.hpp"
 #include "engine/user_environment.hpp"

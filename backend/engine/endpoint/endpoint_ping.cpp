@@ -1,9 +1,9 @@
-#include "engine/endpoint_ping.hpp"
+#include "engine/endpoint/endpoint_ping.hpp"
 
 #include "common/json_text.hpp"
-#include "engine/curl_handles.hpp"
-#include "engine/http_exchange.hpp"
-#include "engine/request_headers.hpp"
+#include "engine/endpoint/curl_handles.hpp"
+#include "engine/endpoint/http_exchange.hpp"
+#include "engine/endpoint/request_headers.hpp"
 #include "url/url.hpp"
 
 namespace hub {

@@ -1,4 +1,4 @@
-#include "engine/progress_line.hpp"
+#include "engine/install/progress_line.hpp"
 
 #include "common/json_text.hpp"
 #include "common/unicode_text.hpp"

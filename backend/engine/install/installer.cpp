@@ -1,9 +1,9 @@
-#include "engine/installer.hpp"
+#include "engine/install/installer.hpp"
 
 #include <array>
 
-#include "engine/catalogue.hpp"
-#include "engine/line_reader.hpp"
+#include "engine/catalogue/catalogue.hpp"
+#include "engine/install/line_reader.hpp"
 #include "engine/resources_location.hpp"
 #include "platform/child_process.hpp"
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "common/unicode_text.hpp"
-#include "engine/saved_configs.hpp"
+#include "engine/saved_configs/saved_configs.hpp"
 
 namespace hub {
 

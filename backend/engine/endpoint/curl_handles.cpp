@@ -1,4 +1,4 @@
-#include "engine/curl_handles.hpp"
+#include "engine/endpoint/curl_handles.hpp"
 
 namespace hub {
 

@@ -1,4 +1,4 @@
-#include "engine/command_runner.hpp"
+#include "engine/install/command_runner.hpp"
 
 #include "common/unicode_text.hpp"
 #include "platform/child_process.hpp"

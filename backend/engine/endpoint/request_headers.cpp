@@ -1,4 +1,4 @@
-#include "engine/request_headers.hpp"
+#include "engine/endpoint/request_headers.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/catalogue.hpp"
+#include "engine/catalogue/catalogue.hpp"
 
 #include <algorithm>
 

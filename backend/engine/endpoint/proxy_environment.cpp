@@ -1,4 +1,4 @@
-#include "engine/proxy_environment.hpp"
+#include "engine/endpoint/proxy_environment.hpp"
 
 #include <algorithm>
 #include <array>
