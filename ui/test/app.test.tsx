@@ -113,7 +113,8 @@ describe('onboarding flag', () => {
     ['1 ', false],
     [null, false],
   ])('stored %j reads as onboarded: %s', (stored, expected) => {
-    if (stored !== null) window.localStorage.setItem(onboardedKey, stored);
+    if (stored === null) window.localStorage.removeItem(onboardedKey);
+    else window.localStorage.setItem(onboardedKey, stored);
     expect(isOnboarded()).toBe(expected);
   });
 
