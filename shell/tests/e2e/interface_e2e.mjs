@@ -145,6 +145,13 @@ if (group === 'provider') {
         const result = await driver.execute(`const r = document.querySelector('.hub__step .hub__ok').getBoundingClientRect();
           return r.top >= 0 && r.bottom <= innerHeight;`);
         assert.equal(result, true, 'the result line is in view');
+
+        // The log scrolls with the keyboard too.
+        const log = 'details.hub__progress:last-of-type > pre.hub__log';
+        const before = await driver.execute(`return document.querySelector('${log}').scrollTop`);
+        await driver.type(log, '\uE00E'); // Page Up
+        const after = await driver.waitFor(`const t = document.querySelector('${log}').scrollTop; return t < ${before} && String(t)`, 'the log to scroll up');
+        assert.ok(Number(after) < before);
       });
 
       await t.test('each disclosure summary shows one marker', async () => {
