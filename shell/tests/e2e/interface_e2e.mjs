@@ -73,8 +73,7 @@ if (group === 'onboarding') {
         assert.equal(await first.execute(`return document.querySelector('.ob__mask') === null`), true);
         assert.equal(await first.execute(`return localStorage.getItem('${onboardedKey}')`), '1');
         assert.equal(await first.execute(`return document.activeElement !== document.body`), true, 'focus kept off the body');
-        await first.closeWindow().catch(() => {});
-        assert.equal(await first.exitCode(), '0');
+        assert.equal(await first.closeAndExit(), '0');
       } finally {
         await first.stop();
       }
@@ -89,8 +88,7 @@ if (group === 'onboarding') {
         assert.equal(await textOf(second, '.shell__ver'), `v${version}`);
         await press(second, '? 功能介绍');
         assert.equal(await textOf(second, '.ob__eyebrow'), 'WELCOME');
-        await second.closeWindow().catch(() => {});
-        assert.equal(await second.exitCode(), '0');
+        assert.equal(await second.closeAndExit(), '0');
       } finally {
         await second.stop();
       }
@@ -240,8 +238,7 @@ if (group === 'provider') {
         assert.equal(existsSync(configs), true);
       });
 
-      await driver.closeWindow().catch(() => {});
-      assert.equal(await driver.exitCode(), '0');
+      assert.equal(await driver.closeAndExit(), '0');
     } finally {
       endpoint.close();
       await driver.stop();

@@ -155,5 +155,10 @@ export async function launch(program, profile, extraEnv = {}) {
     for (let i = 0; i < 600 && !existsSync(exitFile); i++) await sleep(50);
     return existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : 'still running';
   };
+  // Closes the window as a user would and hands back how the program ended.
+  driver.closeAndExit = async () => {
+    await driver.closeWindow().catch(() => {});
+    return driver.exitCode();
+  };
   return driver;
 }
