@@ -1,7 +1,7 @@
 // A small WebDriver client for WebKitWebDriver driving the real mirecastle-hub window.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,12 +23,18 @@ function freePort() {
   });
 }
 
-// A temporary HOME with its own data folders, so no run sees another's storage.
+// A temporary HOME with its own data folders and runtime directory, so no run sees
+// another's storage or takes another's running instance for its own.
 export function makeProfile() {
   const home = mkdtempSync(join(tmpdir(), 'hub-e2e-'));
+  const runtime = join(home, 'runtime');
+  mkdirSync(runtime, { mode: 0o700 });
   return {
     home,
-    env: { HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config') },
+    env: {
+      HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config'),
+      XDG_RUNTIME_DIR: runtime,
+    },
     remove: () => rmSync(home, { recursive: true, force: true }),
   };
 }
@@ -140,7 +146,7 @@ export class Driver {
 
 // Starts `program` in a fresh driver session with the profile's home and the stand-in
 // powershell first on PATH; `exitCode()` waits for the program's exit status.
-export async function launch(program, profile, extraEnv = {}) {
+export async function launch(program, profile, extraEnv = {}, args = []) {
   const exitFile = join(profile.home, `exit-${Date.now()}`);
   const driver = await Driver.start({
     ...profile.env,
@@ -149,7 +155,7 @@ export async function launch(program, profile, extraEnv = {}) {
     HUB_EXIT_FILE: exitFile,
     ...extraEnv,
   });
-  await driver.newSession(wrapper);
+  await driver.newSession(wrapper, args);
   await driver.waitFor('return document.readyState === "complete" && !!window.__MIRECASTLE_BRIDGE__', 'the page');
   driver.exitCode = async () => {
     for (let i = 0; i < 600 && !existsSync(exitFile); i++) await sleep(50);
