@@ -290,7 +290,7 @@ if (group === 'links') {
     const profile = makeProfile();
     const env = { ...process.env, ...profile.env, ...installBrowserStandIn(profile) };
     const driver = await launch(profile, {}, ['mirecastle://install?pkg=wsl']);
-    const heading = 'const h = document.querySelector("h2"); return h && h.textContent';
+    const heading = 'const h = document.querySelector(".hub__card-head h2"); return h && h.textContent';
     // A later launch of the program, as the desktop starts it for a link.
     const later = (args) => spawnSync(program, args, { env, timeout: 60000, stdio: 'ignore' }).status;
     try {
