@@ -157,9 +157,11 @@ export async function launch(program, profile, extraEnv = {}, args = []) {
   });
   await driver.newSession(wrapper, args);
   await driver.waitFor('return document.readyState === "complete" && !!window.__MIRECASTLE_BRIDGE__', 'the page');
+  // The wrapper creates the file before it writes the status: wait for the status itself.
+  const status = () => (existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : '');
   driver.exitCode = async () => {
-    for (let i = 0; i < 600 && !existsSync(exitFile); i++) await sleep(50);
-    return existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : 'still running';
+    for (let i = 0; i < 600 && status() === ''; i++) await sleep(50);
+    return status() || 'still running';
   };
   // Closes the window as a user would and hands back how the program ended.
   driver.closeAndExit = async () => {
