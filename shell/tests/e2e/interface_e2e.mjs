@@ -112,14 +112,48 @@ if (group === 'provider') {
       await driver.execute(`localStorage.setItem('${onboardedKey}', '1'); location.reload(); return 1`);
       await driver.waitFor(`return document.querySelectorAll('.tcard').length === 17 && !document.querySelector('.ob__mask')`, 'the grid');
 
+      const cardCss = async (id) =>
+        `.tcard:nth-child(${await driver.execute(`return [...document.querySelectorAll('.tcard')].findIndex((c) => c.dataset.tool === arguments[0]) + 1`, [id])})`;
+
       await t.test('a card opened with the keyboard takes focus into the detail view', async () => {
-        const card = await driver.execute(`return [...document.querySelectorAll('.tcard')].findIndex((c) => c.dataset.tool === 'claude-code') + 1`);
-        await driver.type(`.tcard:nth-child(${card})`, '\uE007');
+        await driver.type(await cardCss('vlc'), '\uE007');
         await driver.waitFor(`return document.querySelector('.hub__card-head h2')`, 'the detail view');
-        assert.equal(await driver.execute(`return document.activeElement.textContent`), 'Claude Code');
+        assert.equal(await driver.execute(`return document.activeElement.textContent`), 'VLC media player');
+      });
+
+      // The install log is the last disclosure of the card; the guide comes first.
+      const logCss = 'details.hub__progress:last-of-type > pre.hub__log';
+
+      await t.test('an install follows its newest line and ends with the result and the exit line in view', async () => {
+        await press(driver, '1. 装本体');
+        await driver.waitFor(`return document.querySelector('.hub__step .hub__ok')`, 'the install result');
+        const view = await driver.execute(`
+          const log = document.querySelector(arguments[0]);
+          const lines = log.querySelectorAll('.hub__line');
+          const last = lines[lines.length - 1].getBoundingClientRect();
+          const box = log.getBoundingClientRect();
+          const result = document.querySelector('.hub__step .hub__ok').getBoundingClientRect();
+          return { atEnd: log.scrollHeight - log.scrollTop - log.clientHeight < 8, last: lines[lines.length - 1].textContent,
+                   lastShown: last.bottom <= box.bottom + 1 && last.bottom <= innerHeight,
+                   resultShown: result.top >= 0 && result.bottom <= innerHeight,
+                   focusOnBody: document.activeElement === document.body };`, [logCss]);
+        assert.deepEqual(view, { atEnd: true, last: 'exit code: 0', lastShown: true, resultShown: true, focusOnBody: false });
+
+        // The log scrolls with the keyboard too.
+        const before = await driver.execute(`return document.querySelector('${logCss}').scrollTop`);
+        await driver.type(logCss, '\uE00E'); // Page Up
+        const after = await driver.waitFor(`const t = document.querySelector('${logCss}').scrollTop; return t < ${before} && String(t)`, 'the log to scroll up');
+        assert.ok(Number(after) < before);
+      });
+
+      await t.test('back in the grid, focus is on the card of the tool just left', async () => {
+        await driver.type('.shell__back', '\uE007');
+        await driver.waitFor(`return document.querySelector('.shell__grid')`, 'the grid');
+        assert.equal(await driver.execute(`return document.activeElement.dataset.tool`), 'vlc');
       });
 
       await t.test('the guide panel shows the tool guide from resources/', async () => {
+        await driver.click(await cardCss('claude-code'));
         await driver.waitFor(`return document.querySelector('.hub__progress summary')`, 'the guide panel');
         assert.equal(await textOf(driver, '.hub__progress summary'), '📖 查看指南（这是什么 / 怎么用 / 常见问题）');
         await driver.click('.hub__progress summary');
@@ -127,32 +161,9 @@ if (group === 'provider') {
         assert.equal(shown, readFileSync(join(resources, 'claude-code', 'README.md'), 'utf8'));
       });
 
-      await t.test('an install follows its newest line and ends with the result in view', async () => {
+      await t.test('each disclosure summary shows one marker', async () => {
         await press(driver, '1. 装本体');
         await driver.waitFor(`return document.querySelector('.hub__step .hub__ok')`, 'the install result');
-        const view = await driver.execute(`
-          const logs = document.querySelectorAll('.hub__log');
-          const log = logs[logs.length - 1];
-          const lines = log.querySelectorAll('.hub__line');
-          const last = lines[lines.length - 1].getBoundingClientRect();
-          const box = log.getBoundingClientRect();
-          return { atEnd: log.scrollHeight - log.scrollTop - log.clientHeight < 8, last: lines[lines.length - 1].textContent,
-                   lastInLog: last.bottom <= box.bottom + 1, focusOnBody: document.activeElement === document.body };`);
-        assert.deepEqual(view, { atEnd: true, last: view.last, lastInLog: true, focusOnBody: false });
-        assert.match(view.last, /exit code: 0/);
-        const result = await driver.execute(`const r = document.querySelector('.hub__step .hub__ok').getBoundingClientRect();
-          return r.top >= 0 && r.bottom <= innerHeight;`);
-        assert.equal(result, true, 'the result line is in view');
-
-        // The log scrolls with the keyboard too.
-        const log = 'details.hub__progress:last-of-type > pre.hub__log';
-        const before = await driver.execute(`return document.querySelector('${log}').scrollTop`);
-        await driver.type(log, '\uE00E'); // Page Up
-        const after = await driver.waitFor(`const t = document.querySelector('${log}').scrollTop; return t < ${before} && String(t)`, 'the log to scroll up');
-        assert.ok(Number(after) < before);
-      });
-
-      await t.test('each disclosure summary shows one marker', async () => {
         // The text starts right after our own marker (1em), not after a second one.
         const offsets = await driver.execute(`return [...document.querySelectorAll('.hub__progress summary')].map((s) => {
           const text = document.createRange();
