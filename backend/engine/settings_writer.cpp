@@ -6,6 +6,7 @@
 #include "engine/settings_document.hpp"
 #include "engine/settings_paths.hpp"
 #include "platform/file_store.hpp"
+#include "platform/utf8_path.hpp"
 
 namespace hub {
 
@@ -65,7 +66,7 @@ EnvMap read_current_config(std::string_view target) {
 
 Status restore_backup(std::string_view target, std::string_view bak_path) {
     const fs::path path = expand_user_profile(target);
-    const fs::path backup = fs::path(std::string(bak_path));
+    const fs::path backup = platform::path_from_utf8(bak_path);
     if (!path_exists(backup)) return fail("备份文件不存在");
     if (path_exists(path)) {
         if (auto current = take_backup(path, current_unix_seconds()); !current) {

@@ -147,25 +147,17 @@ TEST(ChildProcess, SinkCanStopAndWaitStillDrainsWhatIsLeft) {
     EXPECT_EQ(started.child->wait().outcome, ExitWait::Outcome::failed);
 }
 
-TEST(WindowsCommandLine, QuotesOneArgumentForTheRuntimeSplitter) {
+// The interpreter gets every line verbatim between the quotes that /s strips.
+TEST(WindowsCommandLine, HandsTheInterpreterTheLineAsTyped) {
     const std::pair<std::string, std::string> cases[] = {
-        {"claude --version", R"("claude --version")"},
+        {"claude --version", R"("cmd" /s /c "claude --version")"},
         {R"(reg query "HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout" /v "Scancode Map")",
-         R"("reg query \"HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout\" /v \"Scancode Map\"")"},
-        {"", R"("")"},
-        {"bare", "bare"},
-        {"tab\there", "\"tab\there\""},
-        {R"(say"hi")", R"(say\"hi\")"},
-        {R"(a\"b)", R"(a\\\"b)"},
-        {R"(a\\"b c)", R"("a\\\\\"b c")"},
-        {R"(dir C:\x\)", R"("dir C:\x\\")"},
-        {R"(C:\x\\)", R"(C:\x\\)"},
-        {R"(a\b c)", R"("a\b c")"},
+         R"("cmd" /s /c "reg query "HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout" /v "Scancode Map"")"},
+        {R"("C:\Program Files\x\setup.ps1")", R"("cmd" /s /c ""C:\Program Files\x\setup.ps1"")"},
+        {R"(echo a\ & ver | find "x")", R"("cmd" /s /c "echo a\ & ver | find "x"")"},
+        {"", R"("cmd" /s /c "")"},
     };
-    for (const auto& [argument, written] : cases) EXPECT_EQ(quote_windows_argument(argument), written) << argument;
-    EXPECT_EQ(interpreter_command_line("claude --version"), R"("cmd" /c "claude --version")");
-    EXPECT_EQ(interpreter_command_line(R"(reg query "HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout" /v "Scancode Map")"),
-              R"("cmd" /c "reg query \"HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout\" /v \"Scancode Map\"")");
+    for (const auto& [line, written] : cases) EXPECT_EQ(interpreter_command_line(line), written) << line;
 }
 
 }  // namespace

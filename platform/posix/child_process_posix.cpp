@@ -261,6 +261,19 @@ ChildProcess::Started ChildProcess::start(std::string_view command_line, const C
     return started;
 }
 
+std::string quoted_for_interpreter(std::string_view word) {
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    quoted += '\'';
+    return quoted;
+}
+
 bool ChildProcess::has_standard_output() const {
     return state_ && state_->outputs[static_cast<int>(OutputStream::standard_output)].open();
 }

@@ -1,10 +1,9 @@
 #include "support/scratch_directory.hpp"
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace hub::testing {
@@ -12,9 +11,13 @@ namespace hub::testing {
 namespace fs = std::filesystem;
 
 ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "hub-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch directory");
-    path_ = pattern;
+    // A fresh name that no one else holds: create_directory fails on a taken one.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path_ = fs::temp_directory_path() / ("hub-test-" + std::to_string(random()));
+        if (fs::create_directory(path_)) return;
+    }
+    throw std::runtime_error("cannot create a scratch directory");
 }
 
 ScratchDirectory::~ScratchDirectory() {

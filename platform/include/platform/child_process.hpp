@@ -109,4 +109,9 @@ struct ChildProcess::Started {
     std::string failure;  // the system's description of why the child could not start
 };
 
+// `word` as one word of a command line for the interpreter, whatever blanks or characters
+// special to it the word holds: in double quotes for `cmd` (a Windows path holds none), in
+// single quotes for /bin/sh.
+std::string quoted_for_interpreter(std::string_view word);
+
 }  // namespace hub::platform
