@@ -57,12 +57,6 @@ UniqueHandle child_input(ChildInput input) {
     return UniqueHandle();
 }
 
-bool valid_entry(const EnvironmentEntry& entry) {
-    const auto has_nul = [](const std::string& s) { return s.find('\0') != std::string::npos; };
-    return !entry.name.empty() && entry.name.find('=') == std::string::npos && !has_nul(entry.name) &&
-           !has_nul(entry.value);
-}
-
 bool same_name(std::wstring_view a, std::wstring_view b) {
     return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
            CSTR_EQUAL;
@@ -292,7 +286,7 @@ ChildProcess::~ChildProcess() = default;
 ChildProcess::Started ChildProcess::start(std::string_view command_line, const ChildOptions& options) {
     Started started;
     for (const auto& entry : options.extra_environment) {
-        if (!valid_entry(entry)) {
+        if (!valid_environment_entry(entry)) {
             started.failure = describe_os_error(ERROR_INVALID_PARAMETER);
             return started;
         }

@@ -14,13 +14,14 @@ trap stop_wine EXIT
 # Wine's first start makes its prefix; the server is kept up for the whole run, and every
 # start after this one takes a fraction of a second. Output goes nowhere: a tool that kept
 # our pipes open would hold the build up.
+# Their exit codes say little (wineboot's is not 0 on a fresh prefix): the tests tell.
 warm_wine() {
   mkdir -p "$WINEPREFIX"
-  "$wine" wineboot -i
+  "$wine" wineboot -i || true
   # Windows without a display.
-  "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
-  /usr/lib/wine/wineserver -p
-  "$wine" cmd /c exit
+  "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f || true
+  /usr/lib/wine/wineserver -p || true
+  "$wine" cmd /c exit || true
 } >/dev/null 2>&1 </dev/null
 warm_wine &
 wine_job=$!

@@ -36,6 +36,10 @@ struct ChildOptions {
     ChildInput input = ChildInput::inherited;
 };
 
+// Whether an entry can be laid over the environment: a name that is not empty and holds
+// neither "=" nor NUL, and a value without NUL.
+bool valid_environment_entry(const EnvironmentEntry& entry);
+
 // What the reader wants after each piece of output.
 enum class ReadOn { go_on, stop };
 
