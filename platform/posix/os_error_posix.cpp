@@ -21,7 +21,8 @@ std::string describe_error(const std::error_code& error) {
     if (error.category() == std::system_category() || error.category() == std::generic_category()) {
         return describe_os_error(error.value());
     }
-    return error.message() + " (os error " + std::to_string(error.value()) + ")";
+    // Our own categories carry their whole text.
+    return error.message();
 }
 
 }  // namespace hub::platform

@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "owner_only_security.hpp"
+#include "platform/processes.hpp"
+#include "platform/temporary_files.hpp"
+#include "platform/utf8_path.hpp"
 #include "unique_handle.hpp"
 
 namespace hub::platform {
@@ -51,6 +54,8 @@ std::error_code read_content(const fs::path& path, FileContent& content) {
     UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.open()) return last_error();
+    // A device or a pipe where a file is expected is not read.
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return not_a_regular_file();
     if (!::GetFileTime(file.get(), nullptr, nullptr, &content.modified)) return last_error();
     char buffer[65536];
     for (;;) {
@@ -110,32 +115,43 @@ std::error_code create_new(const fs::path& path, SECURITY_ATTRIBUTES* security, 
     return {};
 }
 
-std::error_code create_temporary_beside(const fs::path& target, SECURITY_ATTRIBUTES* security,
-                                        std::optional<NewFile>& file) {
-    static std::atomic<unsigned> counter{0};
-    const fs::path directory = directory_of(target);
-    const std::wstring stem =
-        L"." + target.filename().wstring() + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
+// A new temporary file of `file_name`'s writes in `directory`, after the ones that killed
+// writers left there are cleared away.
+std::error_code create_temporary(const fs::path& directory, const fs::path& file_name, SECURITY_ATTRIBUTES* security,
+                                 std::optional<NewFile>& file) {
+    static std::atomic<std::uint64_t> counter{0};
+    remove_stale_temporaries(directory, file_name);
+    const std::string name = utf8_from_path(file_name);
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const auto error = create_new(directory / (stem + std::to_wstring(counter++)), security, file);
+        const auto candidate = directory / path_from_utf8(temporary_file_name(name, current_process_id(), counter++));
+        const auto error = create_new(candidate, security, file);
         if (!error || !name_taken(error)) return error;
     }
     return std::make_error_code(std::errc::file_exists);
 }
 
-std::error_code replace_atomically(const fs::path& requested, std::string_view bytes, FileAccess access,
-                                   const FILETIME* modified) {
-    const fs::path target = followed_target(requested);
+// The checks a replacement can make before it writes anything.
+std::error_code check_writable(const fs::path& target) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     // Replacing would get round a file the user made read-only; a plain write would not.
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) return error_of(ERROR_ACCESS_DENIED);
+    return {};
+}
+
+std::error_code replace_atomically(const fs::path& requested, std::string_view bytes, FileAccess access,
+                                   const FILETIME* modified) {
+    const fs::path target = followed_target(requested);
+    if (auto error = check_writable(target)) return error;
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     const bool keep = access == FileAccess::keep_existing && exists;
 
     OwnerOnlySecurity owner_only;
     if (!keep && owner_only.error()) return owner_only.error();
     std::optional<NewFile> temporary;
-    if (auto error = create_temporary_beside(target, keep ? nullptr : owner_only.attributes(), temporary)) {
+    if (auto error = create_temporary(directory_of(target), target.filename(), keep ? nullptr : owner_only.attributes(),
+                                      temporary)) {
         return error;
     }
     if (auto failure = fill_and_flush(*temporary, bytes, modified)) return failure;
@@ -162,6 +178,14 @@ std::error_code read_whole_file(const fs::path& path, std::string& bytes) {
     return error;
 }
 
+// Besides the read-only check, the directory must take a new file: one is made and dropped.
+std::error_code check_replaceable(const fs::path& requested) {
+    const fs::path target = followed_target(requested);
+    if (auto error = check_writable(target)) return error;
+    std::optional<NewFile> probe;
+    return create_temporary(directory_of(target), target.filename(), nullptr, probe);
+}
+
 std::error_code replace_file_contents(const fs::path& target, std::string_view bytes, FileAccess access) {
     return replace_atomically(target, bytes, access, nullptr);
 }
@@ -172,16 +196,25 @@ std::error_code replace_file_with_copy(const fs::path& source, const fs::path& t
     return replace_atomically(target, content.bytes, access, &content.modified);
 }
 
+// The copy is made complete under a temporary name and then moved to its own, which a move
+// without replace never takes from anyone.
 std::error_code copy_to_new_file(const fs::path& source, const fs::path& destination) {
+    if (::GetFileAttributesW(destination.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return std::make_error_code(std::errc::file_exists);
+    }
     FileContent content;
     if (auto error = read_content(source, content)) return error;
     OwnerOnlySecurity owner_only;
     if (owner_only.error()) return owner_only.error();
     std::optional<NewFile> copy;
-    if (auto error = create_new(destination, owner_only.attributes(), copy)) {
-        return name_taken(error) ? std::make_error_code(std::errc::file_exists) : error;
+    if (auto error = create_temporary(directory_of(destination), source.filename(), owner_only.attributes(), copy)) {
+        return error;
     }
     if (auto failure = fill_and_flush(*copy, content.bytes, &content.modified)) return failure;
+    if (!::MoveFileExW(copy->path().c_str(), destination.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const auto error = last_error();
+        return name_taken(error) ? std::make_error_code(std::errc::file_exists) : error;
+    }
     copy->keep();
     return {};
 }

@@ -27,9 +27,10 @@ std::string describe_last_os_error() { return describe_os_error(static_cast<int>
 
 std::string describe_error(const std::error_code& error) {
     if (error.category() == std::system_category()) return describe_os_error(error.value());
-    // An errno value from the C library (or any other category): its own text, never the
-    // system message that happens to carry the same number.
-    return with_code(error.message(), error.value());
+    // An errno value from the C library: its own text, never the system message that
+    // happens to carry the same number. Our own categories carry their whole text.
+    if (error.category() == std::generic_category()) return with_code(error.message(), error.value());
+    return error.message();
 }
 
 }  // namespace hub::platform

@@ -112,6 +112,20 @@ TEST(WindowsFiles, NewKeyFilesAreTheUsersAlone) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
+// A temporary left by a writer that is gone is cleared by the next write; one of a running
+// writer is not. Devices are not read as files.
+TEST(WindowsFiles, StaleTemporariesGoAndDevicesAreNotRead) {
+    ScratchDirectory dir;
+    const auto own = dir.write(".configs.json.tmp-" + std::to_string(::GetCurrentProcessId()) + "-7", "mine");
+    const auto stale = dir.write(".configs.json.tmp-4294967295-0", "left behind");
+    ASSERT_FALSE(platform::replace_file_contents(dir / "configs.json", "[]", platform::FileAccess::owner_only));
+    EXPECT_TRUE(fs::exists(own));
+    EXPECT_FALSE(fs::exists(stale));
+
+    std::string bytes;
+    EXPECT_EQ(platform::read_whole_file("NUL", bytes), platform::not_a_regular_file());
+}
+
 // Without USERPROFILE the paths start at the root of the current drive; no other variable
 // stands in.
 TEST(WindowsFiles, UserProfileUnsetLeavesPathsAtTheDriveRoot) {

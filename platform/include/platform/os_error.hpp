@@ -14,7 +14,7 @@ std::string describe_last_os_error();
 
 // An error code described by its own category: a system error as above, a C library
 // (errno) value by the C library's text, so that the two numbering schemes never mix where
-// they differ (on Windows).
+// they differ (on Windows). Any other category's message stands alone.
 std::string describe_error(const std::error_code& error);
 
 }  // namespace hub::platform

@@ -82,6 +82,8 @@ if (group === 'window') {
       });
 
       await t.test('the module script runs from the local origin', async () => {
+        // React renders in a task of its own, which may come after the load has completed.
+        await driver.waitFor('return document.getElementById("root").childElementCount > 0', 'the first render');
         const page = await driver.execute(`
           const script = document.querySelector('script[type="module"]');
           return { href: location.href, script: script && script.src, crossorigin: script && script.hasAttribute('crossorigin'),
