@@ -6,6 +6,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/utf8_path.hpp"
+
 namespace hub::testing {
 
 namespace fs = std::filesystem;
@@ -25,8 +27,12 @@ ScratchDirectory::~ScratchDirectory() {
     fs::remove_all(path_, ignored);
 }
 
+fs::path ScratchDirectory::operator/(std::string_view relative) const {
+    return path_ / platform::path_from_utf8(relative);
+}
+
 fs::path ScratchDirectory::write(std::string_view relative, std::string_view bytes) const {
-    const fs::path file = path_ / relative;
+    const fs::path file = *this / relative;
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/file_text.hpp"
+#include "engine/guides.hpp"
 #include "engine/saved_configs.hpp"
 #include "engine/settings_paths.hpp"
 #include "platform/file_store.hpp"
@@ -124,6 +125,13 @@ TEST(WindowsFiles, StaleTemporariesGoAndDevicesAreNotRead) {
 
     std::string bytes;
     EXPECT_EQ(platform::read_whole_file("NUL", bytes), platform::not_a_regular_file());
+}
+
+// Paths travel as UTF-8 and reach the system as UTF-16, never through the ANSI code page.
+TEST(WindowsFiles, AResourcesDirectoryWithAChineseNameIsRead) {
+    ScratchDirectory dir;
+    dir.write("资源/uv/README.md", "# uv");
+    EXPECT_EQ(read_guide_in(utf8(dir / "资源"), "uv"), "# uv");
 }
 
 // Without USERPROFILE the paths start at the root of the current drive; no other variable
