@@ -130,6 +130,16 @@ TEST(WindowsInstaller, RunsTheScriptThroughPowerShellFoundOnPath) {
         progress_line_json({ProgressLevel::err, "exit code: 3"}),
     };
     EXPECT_EQ(lines, expected);
+
+    // install_tool itself: the step line, then the stand-in run on the tool's own script.
+    lines.clear();
+    const std::string uv_script = std::string(HUB_RESOURCES_DIR) + "/uv/setup-uv.ps1";
+    const auto uv = install_tool("uv", env, [&](const ProgressLine& l) { lines.push_back(progress_line_json(l)); });
+    ASSERT_TRUE(uv) << uv.error();
+    EXPECT_EQ(*uv, 3);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], progress_line_json({ProgressLevel::step, "运行 " + uv_script}));
+    EXPECT_EQ(lines[2], progress_line_json({ProgressLevel::ok, "[OK] " + uv_script}));
 }
 
 }  // namespace
