@@ -15,6 +15,7 @@
 
 #include "platform/program_entry.hpp"
 #include "platform/single_instance.hpp"
+#include "probe_report.hpp"
 
 int main(int argc, char** argv) {
     hub::platform::use_binary_standard_streams();
@@ -24,18 +25,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments{args[0]};
     arguments.insert(arguments.end(), args.begin() + 3, args.end());
     auto acquired = SingleInstanceGuard::acquire(args[1], hub::platform::this_launch(arguments));
-    const char* outcome = acquired.outcome == SingleInstanceGuard::Outcome::first         ? "first"
-                          : acquired.outcome == SingleInstanceGuard::Outcome::handed_over ? "handed_over"
-                                                                                          : "unguarded";
-    std::printf("%s\n", outcome);
+    std::printf("%s\n", hub::testing::outcome_name(acquired.outcome));
     std::fflush(stdout);
     if (!acquired.guard || args[2] != "serve") return 0;
 
     acquired.guard->receive(
         [](hub::platform::HandOver launch) {
-            std::string line = "handover\t" + launch.working_directory;
-            for (const auto& argument : launch.arguments) line += "\t" + argument;
-            std::printf("%s\n", line.c_str());
+            std::printf("%s\n", hub::testing::hand_over_line(launch).c_str());
             std::fflush(stdout);
             if (!launch.arguments.empty() && launch.arguments.back() == "--quit") ::PostQuitMessage(0);
         },

@@ -13,6 +13,7 @@
 #include "engine/installer.hpp"
 #include "engine/progress_line.hpp"
 #include "platform/child_process.hpp"
+#include "support/child_run.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace hub {
@@ -20,38 +21,8 @@ namespace {
 
 using platform::ChildOptions;
 using platform::ChildProcess;
-using platform::ExitWait;
-using platform::OutputSink;
-using platform::OutputStream;
-using platform::PumpEnd;
-using platform::ReadOn;
 
-class CollectingSink final : public OutputSink {
-public:
-    ReadOn on_bytes(OutputStream stream, std::string_view bytes) override {
-        text[static_cast<int>(stream)].append(bytes);
-        return ReadOn::go_on;
-    }
-    ReadOn on_end(OutputStream, const std::optional<std::string>&) override { return ReadOn::go_on; }
-    std::array<std::string, 2> text;
-};
-
-struct Finished {
-    std::string out;
-    std::string err;
-    std::int32_t code = 0;
-};
-
-Finished run_to_end(const std::string& line, const ChildOptions& options = {}) {
-    auto started = ChildProcess::start(line, options);
-    EXPECT_TRUE(started.child) << started.failure;
-    if (!started.child) return {};
-    CollectingSink sink;
-    EXPECT_EQ(started.child->pump(sink), PumpEnd::streams_ended);
-    const ExitWait exit = started.child->wait();
-    EXPECT_EQ(exit.outcome, ExitWait::Outcome::exited) << exit.failure;
-    return {sink.text[0], sink.text[1], exit.code};
-}
+using testing::run_to_end;
 
 TEST(WindowsProcesses, LinesWithQuotesAndBlanksRunAsTyped) {
     EXPECT_EQ(run_to_end(R"(echo "a b")").out, "\"a b\"\r\n");
