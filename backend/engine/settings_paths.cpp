@@ -43,7 +43,8 @@ std::string backup_prefix(std::string_view stem) { return std::string(stem) + ".
 fs::path backup_file_path(const fs::path& path, std::uint64_t seconds) {
     const fs::path name = path.filename();
     if (name.empty() || name == "." || name == "..") return path;
-    return path.parent_path() / (backup_prefix(platform::utf8_from_path(path.stem())) + std::to_string(seconds));
+    return path.parent_path() /
+           platform::path_from_utf8(backup_prefix(platform::utf8_from_path(path.stem())) + std::to_string(seconds));
 }
 
 bool is_backup_name(const fs::directory_entry& entry, std::string_view prefix) {

@@ -34,6 +34,16 @@ std::string utf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// A path as a JSON string's content: backslashes doubled.
+std::string json_path(const fs::path& path) {
+    std::string out;
+    for (const char c : utf8(path)) {
+        if (c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 // The answer of an "ok <JSON string>" line, unquoted the simple way (no escapes expected
 // apart from doubled backslashes).
 std::string answered_path(const std::string& output) {
@@ -97,6 +107,18 @@ std::vector<std::string> allowed_principals(const fs::path& file) {
     }
     ::LocalFree(descriptor);
     return who;
+}
+
+// A settings file with a Chinese name gets backups under that name, found again by listing.
+TEST(WindowsFiles, BackupsOfAChineseNamedSettingsFile) {
+    ScratchDirectory dir;
+    const std::string target = R"("target":")" + json_path(dir / "设置.json") + R"(")";
+    for (const char* value : {"1", "2"}) {
+        const auto run = run_hub_invoke({"write_config", "{" + target + R"(,"env":{"K":")" + value + R"("},"keepRecent":5})"});
+        ASSERT_EQ(run.output, "ok null\n");
+    }
+    const auto run = run_hub_invoke({"list_backups", "{" + target + "}"});
+    EXPECT_THAT(run.output, ::testing::StartsWith(R"(ok [{"name":"设置.json.bak.)")) << run.output;
 }
 
 // A file of secrets is created with the user alone in its access list; a file made the
