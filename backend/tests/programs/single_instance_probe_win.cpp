@@ -6,7 +6,8 @@
 // Prints the outcome ("first", "handed_over" or "unguarded"). A first instance started
 // with "serve" then prints every hand-over it receives, one line each, the fields
 // separated by tabs: "handover", the working directory, the arguments. It exits after a
-// hand-over whose last argument is "--quit"; with "once" it exits at once.
+// hand-over whose last argument is "--quit", or after a minute, so that a failed test
+// leaves nothing running; with "once" it exits at once.
 #include <windows.h>
 
 #include <cstdio>
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
             if (!launch.arguments.empty() && launch.arguments.back() == "--quit") ::PostQuitMessage(0);
         },
         [](std::function<void()>) {});
+    ::SetTimer(nullptr, 0, 60 * 1000, nullptr);
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER) break;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
