@@ -3,9 +3,9 @@
 // output and standard error piped and read at the same time, so that neither pipe can
 // fill up and stall the child.
 //
-// The command line travels to the interpreter as one argument, untouched: `cmd /c <line>`
-// on Windows, `/bin/sh -c <line>` elsewhere, where the child starts with SIGPIPE at its
-// default whatever this process does with it. Nothing here ever ends a child: a child that
+// The command line reaches the interpreter untouched: `cmd /s /c "<line>"` on Windows (see
+// windows_command_line.hpp), `/bin/sh -c <line>` elsewhere, where the child starts with
+// SIGPIPE at its default whatever this process does with it. Nothing here ever ends a child: a child that
 // is given up runs on by itself.
 
 #include <chrono>
