@@ -68,10 +68,4 @@ ProgramRun run_program(const std::vector<std::string>& argv, const EnvMap& env_o
     return run;
 }
 
-ProgramRun run_hub_invoke(const std::vector<std::string>& args, const EnvMap& env_overrides) {
-    std::vector<std::string> argv{HUB_INVOKE_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_program(argv, env_overrides);
-}
-
 }  // namespace hub::testing
