@@ -10,4 +10,7 @@ ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
 if [ -f ui/package.json ]; then
   (cd ui && npm run --silent test) || status=1
 fi
+# The unit tests again under AddressSanitizer, UndefinedBehaviorSanitizer and
+# ThreadSanitizer, and the fuzz targets for a bounded time.
+scripts/sanitize.sh || status=1
 exit "$status"
