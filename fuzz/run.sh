@@ -4,9 +4,7 @@
 #  2. fuzzes every target for SECONDS (60 by default), all at the same time, from the
 #     corpus kept in BUILD_DIR/fuzz-corpus/<target> (the URL target also from the inputs of
 #     the WPT URL corpus, read where the test data lives); a crash fails the run and its
-#     input is left in BUILD_DIR/fuzz-findings/;
-#  3. replays the inputs in fuzz/parked/<target>/, faults known and being mended elsewhere:
-#     reported, never failing the run.
+#     input is left in BUILD_DIR/fuzz-findings/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS]}
@@ -18,17 +16,17 @@ url_corpus=${HUB_URL_CORPUS:-$PWD/../shared/testdata/urltestdata.json}
 limits=(-timeout=20 -rss_limit_mb=2048)
 status=0
 
-replay() {  # TARGET DIR: runs each file of DIR once
-  local files=("$2"/*)
+replay() {  # TARGET: runs each kept input of TARGET once
+  local files=("fuzz/regressions/$1"/*)
   [ -e "${files[0]}" ] || return 0
-  "$build/fuzz/fuzz_$1" "${limits[@]}" "${files[@]}" >"$build/fuzz-logs/replay-$3-$1.log" 2>&1
+  "$build/fuzz/fuzz_$1" "${limits[@]}" "${files[@]}" >"$build/fuzz-logs/replay-$1.log" 2>&1
 }
 
 mkdir -p "$build/fuzz-logs" "$build/fuzz-findings"
 for t in "${targets[@]}"; do
-  if ! replay "$t" "fuzz/regressions/$t" regressions; then
-    echo "fuzz: a kept regression input of $t fails again: $build/fuzz-logs/replay-regressions-$t.log"
-    tail -n 30 "$build/fuzz-logs/replay-regressions-$t.log"
+  if ! replay "$t"; then
+    echo "fuzz: a kept regression input of $t fails again: $build/fuzz-logs/replay-$t.log"
+    tail -n 30 "$build/fuzz-logs/replay-$t.log"
     status=1
   fi
 done
@@ -62,12 +60,4 @@ for i in "${!targets[@]}"; do
   fi
 done
 
-for t in "${targets[@]}"; do
-  [ -d "fuzz/parked/$t" ] || continue
-  if replay "$t" "fuzz/parked/$t" parked; then
-    echo "fuzz: parked inputs of $t now pass: move them to fuzz/regressions/$t/"
-  else
-    echo "fuzz: parked inputs of $t still fail (known, not counted): $(grep -m1 SUMMARY "$build/fuzz-logs/replay-parked-$t.log")"
-  fi
-done
 exit "$status"

@@ -19,8 +19,8 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 # The tests that exercise threads; new tests with "Event" in their name join on their own.
 tsan_tests='TaskRuntime|Dispatch|ChildProcess|RunCapture|InstallTool|LineReader|Progress|Event|event|ReplyResponder|StackThread|HubInvoke|EndpointPing|EndpointTest'
-# Registered tests that need the window binary or a display: not part of these builds.
-window_tests='^shell_'
+# Whole-program tests (the window, the kill loop): they run in the ordinary build only.
+whole_programs='^(shell_.*|settings_kill_loop)$'
 
 step() { printf '\n== sanitize: %s (%ss)\n' "$1" "$SECONDS"; }
 
@@ -35,7 +35,7 @@ step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure build-asan -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHUB_SANITIZE=address,undefined
 cmake --build build-asan --target backend_tests shell_unit_tests
 step "AddressSanitizer + UndefinedBehaviorSanitizer tests"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "$window_tests" || status=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "$whole_programs" || status=1
 
 step "ThreadSanitizer build"
 configure build-tsan -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHUB_SANITIZE=thread
@@ -44,7 +44,7 @@ step "ThreadSanitizer tests"
 # Some kernels randomise mappings where ThreadSanitizer wants its shadow: run without ASLR.
 no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
-"${no_aslr[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R "$tsan_tests" -E "$window_tests" || status=1
+"${no_aslr[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R "$tsan_tests" -E "$whole_programs" || status=1
 
 step "fuzz build (clang)"
 CC=clang-14 CXX=clang++-14 configure build-fuzz "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
