@@ -18,7 +18,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 # The tests that exercise threads; new tests with "Event" in their name join on their own.
-tsan_tests='TaskRuntime|Dispatch|ChildProcess|RunCapture|InstallTool|LineReader|Progress|Event|event|ReplyResponder|StackThread|HubInvoke|EndpointPing|EndpointTest'
+tsan_tests='TaskRuntime|Dispatch|ChildProcess|RunCapture|InstallTool|LineReader|Progress|Event|event|ReplyResponder|StackThread|SingleInstance|HubInvoke|EndpointPing|EndpointTest'
 # Whole-program tests (the window, the kill loop): they run in the ordinary build only.
 whole_programs='^(shell_.*|settings_kill_loop)$'
 
@@ -27,18 +27,19 @@ step() { printf '\n== sanitize: %s (%ss)\n' "$1" "$SECONDS"; }
 configure() {  # DIR, then cmake options
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHUB_WERROR=ON \
-    -DHUB_UI_DIST="$PWD/shell/tests/fixtures/dist" "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHUB_WERROR=ON "$@" >/dev/null
 }
+# The host's unit tests embed the small test page, not the interface.
+test_page=-DHUB_UI_DIST="$PWD/shell/tests/fixtures/dist"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
-configure build-asan -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHUB_SANITIZE=address,undefined
+configure build-asan "$test_page" -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHUB_SANITIZE=address,undefined
 cmake --build build-asan --target backend_tests shell_unit_tests
 step "AddressSanitizer + UndefinedBehaviorSanitizer tests"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "$whole_programs" || status=1
 
 step "ThreadSanitizer build"
-configure build-tsan -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHUB_SANITIZE=thread
+configure build-tsan "$test_page" -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHUB_SANITIZE=thread
 cmake --build build-tsan --target backend_tests shell_unit_tests
 step "ThreadSanitizer tests"
 # Some kernels randomise mappings where ThreadSanitizer wants its shadow: run without ASLR.
