@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,8 +48,9 @@ void keep_inside_profile(Json& payload, const char* key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/hub-fuzz-commands-XXXXXX";
-    const char* scratch = mkdtemp(pattern);
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/hub-fuzz-commands-XXXXXX";
+    const char* scratch = mkdtemp(pattern.data());
     if (!scratch) return 1;
     const std::string temp = std::string(scratch) + "/tmp";
     std::filesystem::create_directories(temp);

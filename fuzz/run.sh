@@ -23,6 +23,11 @@ replay() {  # TARGET: runs each kept input of TARGET once
 }
 
 mkdir -p "$build/fuzz-logs" "$build/fuzz-findings"
+# The scratch profiles of the command target live in the build, emptied each run.
+rm -rf "$build/fuzz-scratch"
+mkdir -p "$build/fuzz-scratch"
+TMPDIR=$(cd "$build/fuzz-scratch" && pwd)
+export TMPDIR
 for t in "${targets[@]}"; do
   if ! replay "$t"; then
     echo "fuzz: a kept regression input of $t fails again: $build/fuzz-logs/replay-$t.log"
