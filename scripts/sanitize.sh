@@ -19,8 +19,9 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 # The tests that exercise threads; new tests with "Event" in their name join on their own.
 tsan_tests='TaskRuntime|Dispatch|ChildProcess|RunCapture|InstallTool|LineReader|Progress|Event|event|ReplyResponder|StackThread|SingleInstance|HubInvoke|EndpointPing|EndpointTest'
-# Whole-program tests (the window, the kill loop): they run in the ordinary build only.
-whole_programs='^(shell_.*|settings_kill_loop)$'
+# Test cases are named Suite.Case; the names without a dot are whole-program tests (the
+# window, the kill loop), which need what is not built here: they run in build/ only.
+whole_programs='^[^.]*$'
 
 step() { printf '\n== sanitize: %s (%ss)\n' "$1" "$SECONDS"; }
 
