@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/pretty_json.hpp"
-#include "engine/saved_configs.hpp"
+#include "engine/saved_configs/saved_configs.hpp"
 #include "fuzz_check.hpp"
 
 namespace {

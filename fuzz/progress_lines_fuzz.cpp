@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/json_text.hpp"
-#include "engine/line_reader.hpp"
-#include "engine/progress_line.hpp"
+#include "engine/install/line_reader.hpp"
+#include "engine/install/progress_line.hpp"
 #include "fuzz_check.hpp"
 
 namespace {
