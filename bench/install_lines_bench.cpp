@@ -50,10 +50,11 @@ double seconds_since(Clock::time_point start) {
 double installer_rate() {
     auto emitter = std::make_shared<CountingEmitter>();
     const hub::AppHandle app = emitter;
-    const std::string event = hub::progress_event_name("uv");
+    const auto event = hub::CheckedEventName::check(hub::progress_event_name("uv"));
+    if (!event) std::exit(1);
     const auto start = Clock::now();
     const auto code = hub::run_with_progress(kProducer, {}, [&](const hub::ProgressLine& line) {
-        (void)hub::emit_progress(app, event, line);
+        (void)hub::emit_progress(app, *event, line);
     });
     const double elapsed = seconds_since(start);
     // The exit line is one event more than the child's lines.

@@ -13,9 +13,12 @@ void install_tool_task(CommandCall& call) {
     auto env = read_optional_env_map(call, "env");
     if (!env) return call.responder.reject(env.error());
 
-    const std::string event = progress_event_name(*id);
-    // A line whose event cannot go out is simply missing from the page; the run goes on.
-    const auto code = install_tool(*id, *env, [&](const ProgressLine& line) { (void)emit_progress(app, event, line); });
+    // The name is checked once for the whole run. A line whose event cannot go out (a name
+    // outside the rule, a delivery error) is simply missing from the page; the run goes on.
+    const auto event = CheckedEventName::check(progress_event_name(*id));
+    const auto code = install_tool(*id, *env, [&](const ProgressLine& line) {
+        if (event) (void)emit_progress(app, *event, line);
+    });
     if (!code) return call.responder.reject(code.error());
     call.responder.resolve(json::Json(*code));
 }
