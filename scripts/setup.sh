@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev ca-certificates openssl libbrotli-dev libidn2-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgl1-mesa-dri
-  xvfb xauth webkit2gtk-driver xdotool x11-utils fonts-wqy-microhei fonts-noto-color-emoji
+  xvfb xauth webkit2gtk-driver xdotool x11-utils xdg-utils fonts-wqy-microhei fonts-noto-color-emoji
   chromium
 )
 

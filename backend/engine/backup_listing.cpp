@@ -59,6 +59,7 @@ std::optional<BackupEntry> read_backup_entry(const fs::path& parent, const fs::d
 }
 
 Result<std::vector<BackupEntry>> list_backups(std::string_view target) {
+    if (holds_nul(target)) return fail(kNulInPathText);
     const fs::path path = expand_user_profile(target);
     const auto parent = parent_of(path);
     if (!parent) return fail("无父目录");

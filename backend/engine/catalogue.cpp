@@ -138,7 +138,7 @@ std::vector<Tool> tool_catalogue() {
     auto& git = tools.emplace_back(make_tool(
         "git-config", "Git 全局配置", "git", kSystemTools, "写入 user.name/email 与通用配置，自动备份",
         "git/setup-git-config.ps1", "配置已写入 ~/.gitconfig（原配置自动备份）。装 Git 本体可看主站 /config 的说明。",
-        "git --version", "git-config"));
+        std::nullopt, "git-config"));
     git.form = {
         {"GIT_USER_NAME", "Git 用户名（user.name）", "text", false, "Zhang San"},
         {"GIT_USER_EMAIL", "Git 邮箱（user.email）", "text", false, "zhangsan@example.com"},
@@ -153,7 +153,9 @@ std::vector<Tool> tool_catalogue() {
         "volume-keys", "音量键映射", "volume-keys", kSystemTools, "PgUp/PgDn 变音量键，注册表方案零后台",
         "volume-keys/setup-volume-keys.ps1",
         "映射已写入！\u26A0\uFE0F 必须注销重登或重启电脑才生效。想撤销：主站 /config 下载 zip，双击「2-还原原键位.reg」（同样要重启）。",
-        "reg query \"HKLM\\SYSTEM\\CurrentControlSet\\Control\\Keyboard Layout\" /v \"Scancode Map\"", "volume-keys"));
+        "reg query \"HKLM\\SYSTEM\\CurrentControlSet\\Control\\Keyboard Layout\" /v \"Scancode Map\""
+        " | findstr /i /l /c:30E049E0 | findstr /i /l /c:2EE051E0",
+        "volume-keys"));
     tools.push_back(make_tool("antigravity", "Antigravity", "/icons/antigravity.png", kDevTools,
                               "Google 官方 AI 智能体平台，支持自主 Agent 编排与多智能体协作",
                               "antigravity/setup-antigravity.ps1",

@@ -12,7 +12,8 @@
 
 namespace hub {
 
-// The system's text for a failed file operation: "<message> (os error <code>)".
+// The system's text for a failed file operation: "<message> (os error <code>)"; an error of
+// our own (a file that is not a regular file) gives its message alone.
 std::string os_error_text(const std::error_code& error);
 
 // The whole file, which must be valid UTF-8; the failure text is the cause alone.

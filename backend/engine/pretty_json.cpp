@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace hub {
 
@@ -15,41 +16,17 @@ void new_line(std::string& out, std::size_t depth) {
     out.append(depth * kIndentWidth, ' ');
 }
 
+// A value that is not a non-empty object or array: written on the current line.
 template <typename J>
-Status write_value(const J& value, std::size_t depth, std::string& out);
-
-// Writes the members (or elements) of a non-empty object or array, one per line.
-template <typename J>
-Status write_children(const J& container, std::size_t depth, std::string& out) {
-    const bool object = container.is_object();
-    out += object ? '{' : '[';
-    bool first = true;
-    for (auto it = container.begin(); it != container.end(); ++it) {
-        if (!first) out += ',';
-        first = false;
-        new_line(out, depth + 1);
-        if (object) {
-            out += json::quote(it.key());
-            out += ": ";
-        }
-        if (auto written = write_value(it.value(), depth + 1, out); !written) return written;
-    }
-    new_line(out, depth);
-    out += object ? '}' : ']';
-    return {};
-}
-
-template <typename J>
-Status write_value(const J& value, std::size_t depth, std::string& out) {
+Status write_leaf(const J& value, std::string& out) {
     using Type = typename J::value_t;
     switch (value.type()) {
         case Type::object:
+            out += "{}";
+            return {};
         case Type::array:
-            if (value.empty()) {
-                out += value.is_object() ? "{}" : "[]";
-                return {};
-            }
-            return write_children(value, depth, out);
+            out += "[]";
+            return {};
         case Type::string:
             out += json::quote(value.template get_ref<const typename J::string_t&>());
             return {};
@@ -76,11 +53,46 @@ Status write_value(const J& value, std::size_t depth, std::string& out) {
     }
 }
 
+// Walks the value with a stack of its open containers rather than by recursion, so no
+// document can exhaust the thread's stack; nesting beyond the reader's limit fails.
 template <typename J>
-Result<std::string> pretty_text(const J& value) {
+Result<std::string> pretty_text(const J& root) {
+    struct OpenContainer {
+        const J* container;
+        typename J::const_iterator next;
+    };
+    std::vector<OpenContainer> open;
     std::string out;
-    if (auto written = write_value(value, 0, out); !written) return written.failure();
-    return out;
+    const J* value = &root;
+    for (;;) {
+        if (value->is_structured() && open.size() >= json::kMaxNestingDepth) return fail(json::too_deeply_nested());
+        if (value->is_structured() && !value->empty()) {
+            out += value->is_object() ? '{' : '[';
+            open.push_back({value, value->cbegin()});
+        } else if (auto written = write_leaf(*value, out); !written) {
+            return written.failure();
+        }
+        // Closes every container whose members are all written, then moves to the next member.
+        for (value = nullptr; !value;) {
+            if (open.empty()) return out;
+            OpenContainer& top = open.back();
+            if (top.next == top.container->cend()) {
+                const bool object = top.container->is_object();
+                open.pop_back();
+                new_line(out, open.size());
+                out += object ? '}' : ']';
+                continue;
+            }
+            if (top.next != top.container->cbegin()) out += ',';
+            new_line(out, open.size());
+            if (top.container->is_object()) {
+                out += json::quote(top.next.key());
+                out += ": ";
+            }
+            value = &*top.next;
+            ++top.next;
+        }
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 namespace hub {
 
 // Members in the value's own order: by UTF-8 bytes for Json, insertion order for OrderedJson.
+// Fails on a number JSON cannot hold and on nesting deeper than json::kMaxNestingDepth.
 Result<std::string> pretty_json_text(const json::Json& value);
 Result<std::string> pretty_json_text(const json::OrderedJson& value);
 

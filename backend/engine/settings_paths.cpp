@@ -8,6 +8,8 @@ namespace hub {
 
 namespace fs = std::filesystem;
 
+bool holds_nul(std::string_view path_argument) { return path_argument.find('\0') != std::string_view::npos; }
+
 fs::path expand_user_profile(std::string_view target) {
     constexpr std::string_view kVariable = "%USERPROFILE%";
     const std::string profile = user_profile_text();

@@ -9,6 +9,12 @@
 
 namespace hub {
 
+// The system cuts a path at its first NUL character, so a path argument holding one would
+// name another file than the caller's: such a path touches nothing, and a command that can
+// fail rejects it with this text.
+inline constexpr char kNulInPathText[] = "路径含有 NUL 字符";
+bool holds_nul(std::string_view path_argument);
+
 // The target with every "%USERPROFILE%" replaced by the user's profile directory.
 std::filesystem::path expand_user_profile(std::string_view target);
 

@@ -18,6 +18,7 @@ json::Json& ensure_env_object(json::Json& document) {
 }
 
 Status write_config(std::string_view target, const EnvMap& env, std::uint32_t keep_recent) {
+    if (holds_nul(target)) return fail(kNulInPathText);
     const fs::path path = expand_user_profile(target);
     if (const auto parent = parent_of(path); parent && !parent->empty()) {
         std::error_code error;
@@ -31,27 +32,34 @@ Status write_config(std::string_view target, const EnvMap& env, std::uint32_t ke
         if (!text) return fail("读 " + path_text(path) + ": " + text.error());
         document = parse_settings_document(*text);
     }
+
+    // Everything that a check can foresee fails here, before a backup is taken or an old one
+    // pruned: a retried call must not add a backup and push a good one out.
+    if (!document.is_object()) return fail("settings.json 顶层非对象");
+    json::Json& env_member = ensure_env_object(document);
+    if (!env_member.is_object()) return fail("env 字段非对象");
+    for (const auto& [key, value] : env) env_member[key] = value;
+    auto bytes = pretty_json_text(document);
+    if (!bytes) return fail("序列化失败: " + bytes.error());
+    const auto write_failure = [&](const std::error_code& error) {
+        return fail("写 " + path_text(path) + ": " + os_error_text(error));
+    };
+    if (auto error = platform::check_replaceable(path)) return write_failure(error);
+
     if (path_exists(path)) {
         if (auto backup = take_backup(path, current_unix_seconds()); !backup) {
             return fail("备份失败: " + backup.error());
         }
         prune_backups(path, keep_recent);
     }
-
-    if (!document.is_object()) return fail("settings.json 顶层非对象");
-    json::Json& env_member = ensure_env_object(document);
-    if (!env_member.is_object()) return fail("env 字段非对象");
-    for (const auto& [key, value] : env) env_member[key] = value;
-
-    auto bytes = pretty_json_text(document);
-    if (!bytes) return fail("序列化失败: " + bytes.error());
     if (auto error = platform::replace_file_contents(path, *bytes, platform::FileAccess::keep_existing)) {
-        return fail("写 " + path_text(path) + ": " + os_error_text(error));
+        return write_failure(error);
     }
     return {};
 }
 
 EnvMap read_current_config(std::string_view target) {
+    if (holds_nul(target)) return {};
     const json::Json document = read_settings_document_or_empty(expand_user_profile(target));
     EnvMap env;
     if (!document.is_object()) return env;
@@ -64,9 +72,17 @@ EnvMap read_current_config(std::string_view target) {
 }
 
 Status restore_backup(std::string_view target, std::string_view bak_path) {
+    if (holds_nul(target) || holds_nul(bak_path)) return fail(kNulInPathText);
     const fs::path path = expand_user_profile(target);
     const fs::path backup = fs::path(std::string(bak_path));
     if (!path_exists(backup)) return fail("备份文件不存在");
+    // A restore bound to fail takes no backup: the backups of its retries would count
+    // against the good ones at the next prune.
+    {
+        std::string readable;
+        if (auto error = platform::read_whole_file(backup, readable)) return fail("恢复失败: " + os_error_text(error));
+    }
+    if (auto error = platform::check_replaceable(path)) return fail("恢复失败: " + os_error_text(error));
     if (path_exists(path)) {
         if (auto current = take_backup(path, current_unix_seconds()); !current) {
             return fail("备份当前失败: " + current.error());

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <regex>
+
 #include "common/json_text.hpp"
 #include "engine/catalogue.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace hub {
 namespace {
@@ -51,7 +56,8 @@ TEST(Catalogue, JsonKeepsKeyOrderNullsAndEmptyForms) {
             EXPECT_EQ(field_keys, (std::vector<std::string>{"key", "label", "kind", "required", "placeholder"}));
         }
     }
-    EXPECT_EQ(with_detection, 9);
+    EXPECT_EQ(with_detection, 8);
+    EXPECT_TRUE(parsed[12]["detect_command"].is_null()) << "git-config's script runs every time";
 }
 
 TEST(Catalogue, ClaudeTargetBackslashesDoubledAndChineseUnescaped) {
@@ -70,6 +76,67 @@ TEST(Catalogue, LookupIsExactByteForByte) {
         EXPECT_FALSE(find_tool(tools, id).has_value()) << '"' << id << '"';
     }
     EXPECT_EQ(find_tool(tools, "deepseek-harness")->install_script, "dsh/setup-dsh.ps1");
+}
+
+// What `findstr /i /l /c:<text>` passes on: the lines holding the text, in any letter case.
+std::string findstr(const std::string& input, std::string needle) {
+    const auto lower = [](std::string t) {
+        for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    needle = lower(needle);
+    std::string output;
+    std::size_t start = 0;
+    while (start < input.size()) {
+        const std::size_t end = std::min(input.find('\n', start), input.size() - 1) + 1;
+        const std::string line = input.substr(start, end - start);
+        if (lower(line).find(needle) != std::string::npos) output += line;
+        start = end;
+    }
+    return output;
+}
+
+// The volume-keys probe is reg's listing of the Scancode Map filtered by findstr stages, each
+// keeping the lines that hold one of our two entries as reg prints binary data (two upper-case
+// hex digits a byte, no separators). It answers only when both entries are in the map.
+TEST(Catalogue, VolumeKeysProbeFindsBothEntriesInRegsListing) {
+    const auto tools = tool_catalogue();
+    const std::string line = *find_tool(tools, "volume-keys")->detect_command;
+    const std::string reg = R"(reg query "HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout" /v "Scancode Map")";
+    const std::regex stage(R"( \| findstr /i /l /c:(\S+))");
+    ASSERT_EQ(std::regex_replace(line, stage, ""), reg) << "reg's listing, then findstr stages only";
+    std::vector<std::string> needles;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), stage); it != std::sregex_iterator(); ++it) {
+        needles.push_back((*it)[1]);
+    }
+
+    // An entry is the new scancode then the key's own, each a little-endian word.
+    const std::string pg_up = "30E049E0", pg_down = "2EE051E0", caps_to_ctrl = "1D003A00";
+    const std::string header = "0000000000000000";
+    const auto listing = [](const std::string& hex) {
+        return "\r\nHKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Keyboard Layout\r\n"
+               "    Scancode Map    REG_BINARY    " + hex + "\r\n\r\n";
+    };
+    const struct {
+        std::string printed;
+        bool found;
+    } cases[] = {
+        {listing(header + "03000000" + pg_up + pg_down + "00000000"), true},
+        {listing(header + "04000000" + caps_to_ctrl + pg_down + pg_up + "00000000"), true},
+        {listing(header + "02000000" + caps_to_ctrl + "00000000"), false},
+        {listing(header + "03000000" + caps_to_ctrl + pg_up + "00000000"), false},
+        {"", false},  // no such value: reg prints only to standard error
+    };
+    for (const auto& c : cases) {
+        std::string output = c.printed;
+        for (const auto& needle : needles) output = findstr(output, needle);
+        EXPECT_EQ(!output.empty(), c.found) << c.printed;
+    }
+
+    // The setup script writes exactly these two entries.
+    const std::string script = testing::read_bytes(std::string(HUB_RESOURCES_DIR) + "/volume-keys/setup-volume-keys.ps1");
+    EXPECT_NE(script.find("$Wanted = '" + pg_up + "', '" + pg_down + "'"), std::string::npos);
+    EXPECT_EQ(needles, (std::vector<std::string>{pg_up, pg_down}));
 }
 
 }  // namespace

@@ -186,6 +186,8 @@ TEST(InstallTool, EnvReachesTheScriptBesideTheApplicationEnvironment) {
 }
 
 // Several MiB on standard error while standard output carries a line: neither pipe stalls.
+// 3 MiB without a line feed on standard error: the stream never stalls, and the line comes
+// in pieces of the 1 MiB cap, nothing lost.
 TEST(InstallTool, FloodOnStandardErrorDoesNotStall) {
     const FakeSetupScript script(
         "echo before\n"
@@ -194,11 +196,11 @@ TEST(InstallTool, FloodOnStandardErrorDoesNotStall) {
     const auto outcome = install_uv(script);
     ASSERT_TRUE(outcome.answer);
     EXPECT_EQ(outcome.answer->json_text, "0");
-    const auto streams = split_streams(lines_of(outcome), {std::string(3145728, 'e')});
+    const std::string piece(1 << 20, 'e');
+    const auto streams = split_streams(lines_of(outcome), {piece});
     EXPECT_THAT(streams.out,
                 ElementsAreArray(std::vector<Line>{kStepLine, {"info", "before"}, {"info", "after"}, {"ok", "exit code: 0"}}));
-    ASSERT_EQ(streams.err.size(), 1u);
-    EXPECT_EQ(streams.err[0].level, "err");
+    EXPECT_THAT(streams.err, ElementsAreArray(std::vector<Line>(3, {"err", piece})));
 }
 
 TEST(InstallTool, UnknownIdIsRejectedWithoutEvents) {

@@ -48,6 +48,15 @@ struct ReaderCase {
     bool stopped;
 };
 
+void expect_lines(const ReaderCase& c, LineReader reader) {
+    std::vector<std::string> lines;
+    const auto collect = [&](std::string_view line) { lines.emplace_back(line); };
+    for (const auto& chunk : c.chunks) reader.feed(chunk, collect);
+    reader.finish(collect);
+    EXPECT_THAT(lines, ElementsAreArray(c.lines)) << c.name;
+    EXPECT_EQ(reader.stopped(), c.stopped) << c.name;
+}
+
 TEST(LineReader, SplitsChunksIntoLines) {
     const ReaderCase cases[] = {
         {"crlf", {"  [OK] x\r\n"}, {"  [OK] x"}, false},
@@ -64,15 +73,7 @@ TEST(LineReader, SplitsChunksIntoLines) {
         {"invalid last line", {"good\nbad\xc3"}, {"good"}, true},
         {"surrogate is not utf-8", {"\xed\xa0\x80\nlater\n"}, {}, true},
     };
-    for (const auto& c : cases) {
-        LineReader reader;
-        std::vector<std::string> lines;
-        const auto collect = [&](std::string_view line) { lines.emplace_back(line); };
-        for (const auto& chunk : c.chunks) reader.feed(chunk, collect);
-        reader.finish(collect);
-        EXPECT_THAT(lines, ElementsAreArray(c.lines)) << c.name;
-        EXPECT_EQ(reader.stopped(), c.stopped) << c.name;
-    }
+    for (const auto& c : cases) expect_lines(c, LineReader());
 }
 
 TEST(LineReader, ReadErrorDropsThePendingLineAndEverythingAfter) {
@@ -84,6 +85,43 @@ TEST(LineReader, ReadErrorDropsThePendingLineAndEverythingAfter) {
     reader.feed("ial\ntwo\n", collect);
     reader.finish(collect);
     EXPECT_THAT(lines, ElementsAreArray({"one"}));
+}
+
+// With a cap of 4 bytes: a longer line comes in pieces, never cut inside a character, and a
+// carriage return before the line feed still belongs to the line end.
+TEST(LineReader, LinesLongerThanTheCapComeInPieces) {
+    const ReaderCase cases[] = {
+        {"exactly the cap", {"abcd\n"}, {"abcd"}, false},
+        {"one byte more", {"abcde\n"}, {"abcd", "e"}, false},
+        {"cap plus crlf", {"abcd\r", "\n"}, {"abcd"}, false},
+        {"cap plus cr then more", {"abcd\r", "x\n"}, {"abcd", "\rx"}, false},
+        {"cut before a character", {"ab\xe4\xb8\xad\n"}, {"ab", "\xe4\xb8\xad"}, false},
+        {"four-byte character", {"a\xf0\x9f\x98\x80" "b\n"}, {"a", "\xf0\x9f\x98\x80", "b"}, false},
+        {"last line without lf", {"abcdefghij"}, {"abcd", "efgh", "ij"}, false},
+        {"byte by byte", {"a", "b", "c", "d", "e", "f", "\n"}, {"abcd", "ef"}, false},
+        {"invalid piece stops the stream", {"abcd\xff\nlater\n"}, {"abcd"}, true},
+    };
+    for (const auto& c : cases) expect_lines(c, LineReader(4));
+}
+
+// An endless line is handed on piece by piece as it arrives: what is held back never
+// exceeds the cap and the carriage return kept for the line end.
+TEST(LineReader, AnEndlessLineIsNeverHeldWhole) {
+    LineReader reader;
+    std::size_t delivered = 0;
+    std::size_t pieces = 0;
+    const std::string chunk(8192, 'z');
+    std::size_t fed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        reader.feed(chunk, [&](std::string_view piece) {
+            EXPECT_EQ(piece.size(), LineReader::kMaxLineBytes);
+            delivered += piece.size();
+            ++pieces;
+        });
+        fed += chunk.size();
+        ASSERT_LE(fed - delivered, LineReader::kMaxLineBytes + 1);
+    }
+    EXPECT_EQ(pieces, fed / LineReader::kMaxLineBytes - (fed % LineReader::kMaxLineBytes == 0 ? 1 : 0));
 }
 
 TEST(ProgressLine, JsonIsCompactWithLevelFirst) {

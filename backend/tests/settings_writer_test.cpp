@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <set>
@@ -101,8 +103,9 @@ TEST(WriteConfig, AnEmptyEnvStillRewritesTheFileAndAddsAnEnvObject) {
     EXPECT_EQ(backup_names(settings).size(), 1u);
 }
 
-// The backup is taken and the prune has run, but the settings file stays as it was.
-TEST(WriteConfig, RejectsATopLevelNonObjectAndANonObjectEnvAfterBackupAndPrune) {
+// A document that cannot take the values is rejected before any backup or prune: repeating
+// the call must not add backups and push older ones out.
+TEST(WriteConfig, RejectsATopLevelNonObjectAndANonObjectEnvBeforeBackupAndPrune) {
     const struct {
         const char* text;
         const char* rejection;
@@ -123,11 +126,38 @@ TEST(WriteConfig, RejectsATopLevelNonObjectAndANonObjectEnvAfterBackupAndPrune) 
         ASSERT_FALSE(status.ok()) << c.text;
         EXPECT_EQ(status.error(), c.rejection) << c.text;
         EXPECT_EQ(read_bytes(settings), c.text);
-        const auto names = backup_names(settings);
-        ASSERT_EQ(names.size(), 1u) << c.text;
-        EXPECT_NE(*names.begin(), "config.json.bak.1") << "the prune removed the older backup";
-        EXPECT_EQ(read_bytes(dir / *names.begin()), c.text);
+        EXPECT_EQ(backup_names(settings), std::set<std::string>{"config.json.bak.1"}) << c.text;
+        EXPECT_EQ(read_bytes(old_backup), "old");
     }
+}
+
+// A settings file its owner made read-only: writing and restoring fail before any backup is
+// taken or pruned. Root may write any file, so the calls run as an ordinary user.
+TEST(WriteConfig, AReadOnlyFileIsRefusedBeforeBackupAndPrune) {
+    ScratchDirectory dir;
+    fs::permissions(dir.path(), fs::perms(0777));
+    const fs::path settings = dir.write("settings.json", "{}");
+    fs::permissions(settings, fs::perms(0444));
+    const fs::path old_backup = dir.write("settings.json.bak.1", R"({"env":{}})");
+    fs::permissions(old_backup, fs::perms(0644));
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (::access(settings.c_str(), R_OK) != 0) _exit(3);
+        const auto denied = [](const Status& status, std::string_view prefix) {
+            return !status.ok() && status.error().starts_with(prefix) && status.error().ends_with("(os error 13)");
+        };
+        if (!denied(write_config(settings.string(), {{"A", "1"}}, 0), "写 " + settings.string() + ": ")) _exit(1);
+        if (!denied(restore_backup(settings.string(), old_backup.string()), "恢复失败: ")) _exit(2);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "no ordinary user can reach the scratch directory";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    EXPECT_EQ(backup_names(settings), std::set<std::string>{"settings.json.bak.1"});
+    EXPECT_EQ(read_bytes(settings), "{}");
 }
 
 TEST(WriteConfig, ReadAndDirectoryFailuresNameTheirStep) {

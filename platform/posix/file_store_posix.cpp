@@ -6,9 +6,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
+#include "platform/processes.hpp"
+#include "platform/temporary_files.hpp"
 #include "unique_fd.hpp"
 
 namespace hub::platform {
@@ -71,11 +74,22 @@ std::error_code write_all(int fd, std::string_view bytes) {
     return {};
 }
 
+std::error_code kind_error(const struct stat& info) {
+    if (S_ISREG(info.st_mode)) return {};
+    return S_ISDIR(info.st_mode) ? std::error_code(EISDIR, std::system_category()) : not_a_regular_file();
+}
+
+// Only a regular file is read. Its type is checked before it is opened, since opening a FIFO
+// waits for a writer and opening a device may act on it, and again on what was opened, which
+// is opened without waiting in case the path was swapped meanwhile.
 std::error_code read_content(const fs::path& path, FileContent& content) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.open()) return last_error();
     struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return last_error();
+    if (auto error = kind_error(info)) return error;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.open()) return last_error();
     if (::fstat(fd.get(), &info) != 0) return last_error();
+    if (auto error = kind_error(info)) return error;
     content.modified = info.st_mtim;
     return read_all(fd.get(), content.bytes);
 }
@@ -112,12 +126,14 @@ fs::path directory_of(const fs::path& path) {
     return parent.empty() ? fs::path(".") : parent;
 }
 
-std::optional<NewFile> create_temporary_beside(const fs::path& target, std::error_code& error) {
-    static std::atomic<unsigned> counter{0};
-    const fs::path directory = directory_of(target);
-    const std::string stem = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
+// A new temporary file of `file_name`'s writes in `directory`, after the ones that killed
+// writers left there are cleared away.
+std::optional<NewFile> create_temporary(const fs::path& directory, const fs::path& file_name, std::error_code& error) {
+    static std::atomic<std::uint64_t> counter{0};
+    remove_stale_temporaries(directory, file_name);
+    const std::string name = file_name.string();
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        fs::path candidate = directory / (stem + std::to_string(counter++));
+        fs::path candidate = directory / temporary_file_name(name, current_process_id(), counter++);
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) return std::optional<NewFile>(std::in_place, std::move(candidate), fd);
         if (errno != EEXIST) {
@@ -134,17 +150,24 @@ void flush_directory(const fs::path& directory) {
     if (fd.open()) ::fsync(fd.get());
 }
 
+// The rename would succeed on a file the user made read-only; a plain write would not. The
+// directory must take the temporary file.
+std::error_code check_writable(const fs::path& target, const struct stat* existing) {
+    if (existing && S_ISREG(existing->st_mode) && ::access(target.c_str(), W_OK) != 0) return last_error();
+    if (::access(directory_of(target).c_str(), W_OK | X_OK) != 0) return last_error();
+    return {};
+}
+
 std::error_code replace_atomically(const fs::path& requested, std::string_view bytes, FileAccess access,
                                    const timespec* modified) {
     fs::path target;
     if (auto error = followed_target(requested, target)) return error;
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    // The rename would succeed on a file the user made read-only; a plain write would not.
-    if (exists && S_ISREG(existing.st_mode) && ::access(target.c_str(), W_OK) != 0) return last_error();
+    if (auto error = check_writable(target, exists ? &existing : nullptr)) return error;
 
     std::error_code error;
-    auto temporary = create_temporary_beside(target, error);
+    auto temporary = create_temporary(directory_of(target), target.filename(), error);
     if (!temporary) return error;
     const bool keep = access == FileAccess::keep_existing && exists && S_ISREG(existing.st_mode);
     if (::fchmod(temporary->fd(), keep ? (existing.st_mode & 07777) : 0600) != 0) return last_error();
@@ -168,6 +191,14 @@ std::error_code read_whole_file(const fs::path& path, std::string& bytes) {
     return error;
 }
 
+std::error_code check_replaceable(const fs::path& requested) {
+    fs::path target;
+    if (auto error = followed_target(requested, target)) return error;
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    return check_writable(target, exists ? &existing : nullptr);
+}
+
 std::error_code replace_file_contents(const fs::path& target, std::string_view bytes, FileAccess access) {
     return replace_atomically(target, bytes, access, nullptr);
 }
@@ -179,14 +210,27 @@ std::error_code replace_file_with_copy(const fs::path& source, const fs::path& t
 }
 
 std::error_code copy_to_new_file(const fs::path& source, const fs::path& destination) {
+    // A name seen taken fails before any copying; the rename below still never replaces.
+    struct stat taken {};
+    if (::lstat(destination.c_str(), &taken) == 0) return {EEXIST, std::system_category()};
     FileContent content;
     if (auto error = read_content(source, content)) return error;
-    const int fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return last_error();
-    NewFile copy(destination, fd);
-    if (::fchmod(copy.fd(), 0600) != 0) return last_error();
-    if (auto error = fill_and_flush(copy, content.bytes, &content.modified)) return error;
-    copy.keep();
+    std::error_code error;
+    auto copy = create_temporary(directory_of(destination), source.filename(), error);
+    if (!copy) return error;
+    if (::fchmod(copy->fd(), 0600) != 0) return last_error();
+    if (auto failure = fill_and_flush(*copy, content.bytes, &content.modified)) return failure;
+    // Complete and timed, the copy takes its name, unless that name is taken meanwhile.
+    if (::renameat2(AT_FDCWD, copy->path().c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) {
+        copy->keep();
+    } else if (errno != EINVAL && errno != ENOSYS) {
+        return last_error();
+    } else if (::link(copy->path().c_str(), destination.c_str()) != 0) {
+        // A file system without that rename: a second name never replaces either, and the
+        // temporary name goes when `copy` does.
+        return last_error();
+    }
+    flush_directory(directory_of(destination));
     return {};
 }
 

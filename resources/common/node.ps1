@@ -9,30 +9,40 @@
 # Reloads PATH from the registry, so that a fresh install is found, plus npm's global folder.
 function Sync-Path { $env:Path = [Environment]::GetEnvironmentVariable('Path', 'Machine') + ';' + [Environment]::GetEnvironmentVariable('Path', 'User') + ";$env:APPDATA\npm" }
 
+# The `node` that PATH finds first, or $null.
+function Get-NodeCommand { Get-Command node -CommandType Application -ErrorAction SilentlyContinue | Select-Object -First 1 }
+
+# Major.minor of a `node --version` text ("v20.11.1" gives 20.11), or $null.
+function ConvertTo-NodeVersion([string]$Text) { if ($Text -match '^v(\d+)\.(\d+)') { [version]"$($Matches[1]).$($Matches[2])" } }
+
 # Makes sure Node.js $Minimum or newer ('18.0', '20.6') and its npm are there. A node that is new
 # enough is reported with its major version, or with -FullVersion with all of `node --version`;
-# otherwise Node.js LTS is installed with winget and PATH reloaded. $Succeeded.Value becomes
-# $true when npm can be run afterwards.
+# otherwise Node.js LTS is installed or upgraded with winget, PATH reloaded and node asked again.
+# $Succeeded.Value becomes $true when a new enough node and npm can be run afterwards.
 function Initialize-NodeJs {
     param([version]$Minimum, [ref]$Succeeded, [switch]$FullVersion)
     $Succeeded.Value = $false
-    $nodeText = ''
-    $nodeVersion = $null
-    if (Get-Command node -ErrorAction SilentlyContinue) { $nodeText = "$(& node --version)" }
-    if ($nodeText -match '^v(\d+)\.(\d+)') { $nodeVersion = [version]"$($Matches[1]).$($Matches[2])" }
+    $needed = if ($Minimum.Minor) { "$Minimum" } else { "$($Minimum.Major)" }
+    $node = Get-NodeCommand
+    $nodeText = if ($node) { "$(& $node.Source --version 2>$null)".Trim() } else { '' }
+    $nodeVersion = ConvertTo-NodeVersion $nodeText
 
-    if ($nodeVersion -and $nodeVersion -ge $Minimum) {
-        if ($FullVersion) { "[OK] Node.js 可用（${nodeText}）" } else { "[OK] Node.js 可用（v$($nodeVersion.Major)）" }
-    } elseif (-not (Get-Command winget -ErrorAction SilentlyContinue)) {
-        $needed = if ($Minimum.Minor) { "$Minimum" } else { "$($Minimum.Major)" }
-        "[X] 需要 Node.js ${needed} 以上，但未找到 winget：请先在 Microsoft Store 安装「应用安装程序」（App Installer）"
-        return
-    } else {
-        '[*] winget install --id OpenJS.NodeJS.LTS（Node.js LTS，可能弹出 UAC 确认框）'
-        Invoke-WingetInstall -Id 'OpenJS.NodeJS.LTS'
-        if ($LASTEXITCODE -ne 0 -and $LASTEXITCODE -ne -1978335189) { "[X] Node.js 安装失败（winget 退出码 ${LASTEXITCODE}）"; return }
+    if (-not ($nodeVersion -and $nodeVersion -ge $Minimum)) {
+        if ($nodeText) { "[*] 现有 Node.js ${nodeText} 低于 ${needed}，升级到 LTS" } else { "[*] 需要 Node.js ${needed} 以上，先安装 Node.js LTS" }
+        $installed = $false
+        Install-WingetPackage -Id 'OpenJS.NodeJS.LTS' -Name 'Node.js LTS' -Succeeded ([ref]$installed) -Notice '[!] Node.js 的安装程序可能弹出 UAC 确认框，请点「是」'
+        if (-not $installed) { return }
         Sync-Path
+        $node = Get-NodeCommand
+        if (-not $node) { '[X] 装完仍找不到 node 命令：请重启电脑后再装一次'; return }
+        $nodeText = "$(& $node.Source --version 2>$null)".Trim()
+        $nodeVersion = ConvertTo-NodeVersion $nodeText
+        if (-not ($nodeVersion -and $nodeVersion -ge $Minimum)) {
+            "[X] PATH 上找到的 node 仍是 ${nodeText}（$($node.Source)），需要 ${needed} 以上：请卸载这个旧版本或把它从 PATH 里去掉，再装一次"
+            return
+        }
     }
+    if ($FullVersion) { "[OK] Node.js 可用（${nodeText}）" } else { "[OK] Node.js 可用（v$($nodeVersion.Major)）" }
     if (-not (Get-Command npm.cmd -ErrorAction SilentlyContinue)) { '[X] 找不到 npm：请重启电脑后再装一次'; return }
     $Succeeded.Value = $true
 }

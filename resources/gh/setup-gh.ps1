@@ -7,5 +7,5 @@
 $ok = $false
 Install-WingetPackage -Id 'GitHub.cli' -Name 'GitHub CLI' -Succeeded ([ref]$ok)
 if (-not $ok) { exit 1 }
-'新开一个终端让 PATH 生效，然后运行 gh auth login 登录'
+'[!] 新开一个终端让 PATH 生效，然后运行 gh auth login 登录'
 exit 0

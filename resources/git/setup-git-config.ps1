@@ -3,6 +3,7 @@
 # settings. ~/.gitconfig is copied to ~/.gitconfig.bak.<time> before anything is written.
 # Git itself must already be installed.
 [Console]::OutputEncoding = New-Object System.Text.UTF8Encoding $false
+. (Join-Path $PSScriptRoot '..\common\backup.ps1')
 
 if (-not (Get-Command git -ErrorAction SilentlyContinue)) {
     '[X] 未找到 git：请先安装 Git（例如 winget install --id Git.Git -e --source winget），再回来写配置'
@@ -11,14 +12,10 @@ if (-not (Get-Command git -ErrorAction SilentlyContinue)) {
 
 $gitHome = if ($env:HOME) { $env:HOME } else { $env:USERPROFILE }
 $config = Join-Path $gitHome '.gitconfig'
-if (Test-Path -LiteralPath $config) {
-    $backup = "${config}.bak.$(Get-Date -Format 'yyyyMMdd-HHmmss')"
-    try { Copy-Item -LiteralPath $config -Destination $backup -ErrorAction Stop }
-    catch { "[X] 备份 ${config} 失败，未做任何修改：$($_.Exception.Message)"; exit 1 }
-    "[OK] 原配置已备份到 ${backup}"
-} else {
-    "[*] 还没有 ${config}，将新建"
-}
+if (-not (Test-Path -LiteralPath $config)) { "[*] 还没有 ${config}，将新建" }
+$backedUp = $false
+Backup-File -Path $config -Skipped '未做任何修改' -Succeeded ([ref]$backedUp)
+if (-not $backedUp) { exit 1 }
 
 $settings = [ordered]@{}
 if ("$env:GIT_USER_NAME".Trim()) { $settings['user.name'] = $env:GIT_USER_NAME.Trim() } else { '[!] 未填用户名，跳过 user.name' }
@@ -40,6 +37,6 @@ foreach ($key in $settings.Keys) {
     if ($LASTEXITCODE -eq 0) { "[OK] ${key} = ${value}" } else { "[X] 写入 ${key} 失败"; $failed = $true }
 }
 
-if ($failed) { exit 1 }
+if ($failed) { '[X] Git 全局配置没有全部写入：见上面的 [X] 行'; exit 1 }
 '[OK] Git 全局配置已写入'
 exit 0

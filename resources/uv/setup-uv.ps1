@@ -7,5 +7,5 @@
 $ok = $false
 Install-WingetPackage -Id 'astral-sh.uv' -Name 'uv' -Succeeded ([ref]$ok)
 if (-not $ok) { exit 1 }
-'新开一个终端让 PATH 生效，然后运行 uv --version 确认'
+'[!] 新开一个终端让 PATH 生效，然后运行 uv --version 确认'
 exit 0

@@ -77,7 +77,13 @@ Host::Host(AppContext context, std::vector<std::string> arguments, bool automati
       automation_(automation),
       router_(app_, operations_, std::move(handler), token),
       setup_(std::move(setup)),
-      page_scripts_{bridge_script(token)} {}
+      page_scripts_{bridge_script(token)} {
+    app_.set_window_presenter([this](std::string_view label) {
+        for (const auto& window : windows_) {
+            if (window->label() == label) gtk_window_present(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(window->view()))));
+        }
+    });
+}
 
 void Host::add_page_script(std::string source) { page_scripts_.push_back(std::move(source)); }
 

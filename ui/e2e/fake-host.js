@@ -46,6 +46,8 @@ window.__MIRECASTLE_BRIDGE__ = (() => {
     check_installed: () => null,
     read_current_config: () => ({}),
     list_configs: () => [],
+    // The host's query for the link the application was started with: none here.
+    'deep-link:get_current': () => null,
     install_tool: async ({ id }) => {
       const event = `install-progress:${id}`;
       const levels = ['step', 'info', 'info', 'ok', 'warn'];

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { allCategory, categoryCounts, categoryList, visibleTools } from './catalogue';
-import { installLinkTarget } from './deepLinks';
+import { currentLinksQuery, installLinkTargets } from './deepLinks';
 import { errorText, invoke, isDesktopHost, listen, listenDeepLinks, type StopListening } from './hostBridge';
 import { detectionLine, installEnv, markMs, toastMs } from './install';
 import { Sidebar } from './Sidebar';
@@ -42,6 +42,8 @@ export default function App() {
   const [logDeleted, setLogDeleted] = useState(false);
   const [logToast, setLogToast] = useState<string | null>(null);
   const [logPath, setLogPath] = useState<string | null>(null);
+  // The tool of the latest install link, until the catalogue can tell whether it exists.
+  const [linkRequest, setLinkRequest] = useState<{ id: string } | null>(null);
 
   const selectedTool = selectedId === null ? undefined : tools.find((tool) => tool.id === selectedId);
   const currentToolState = (selectedId !== null ? toolStates[selectedId] : undefined) ?? initialToolState();
@@ -50,6 +52,14 @@ export default function App() {
 
   // A new selection resets the log marks at once and starts its loads; choosing
   // the same tool again, or the catalogue arriving later, starts nothing.
+  if (linkRequest !== null && tools.length > 0) {
+    setLinkRequest(null);
+    if (tools.some((tool) => tool.id === linkRequest.id)) {
+      setSelectedId(linkRequest.id);
+      setView('detail');
+    }
+  }
+
   const [selectionLoad, setSelectionLoad] = useState<SelectionLoad>({ id: null, tool: undefined });
   if (selectionLoad.id !== selectedId) {
     setSelectionLoad({ id: selectedId, tool: selectedTool });
@@ -88,18 +98,15 @@ export default function App() {
     if (!isDesktopHost()) return;
     let stop: StopListening | null = null;
     let unmounted = false;
-    listenDeepLinks((links) => {
-      if (!Array.isArray(links)) return;
-      for (const link of links) {
-        const id = installLinkTarget(link);
-        if (id === null) continue;
-        setSelectedId(id);
-        setView('detail');
-      }
-    }).then(
+    const openLinks = (links: unknown) => {
+      for (const id of installLinkTargets(links)) setLinkRequest({ id });
+    };
+    listenDeepLinks(openLinks).then(
       (stopListening) => {
-        if (unmounted) stopListening();
-        else stop = stopListening;
+        if (unmounted) return stopListening();
+        stop = stopListening;
+        // A link the application was started with was published before this page existed.
+        invoke<unknown>(currentLinksQuery).then(openLinks, (err: unknown) => console.warn('deep-link current', err));
       },
       (err: unknown) => console.warn('deep-link listen', err),
     );

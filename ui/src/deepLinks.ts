@@ -11,3 +11,12 @@ export function installLinkTarget(link: unknown): string | null {
   const pkg = url.searchParams.get('pkg');
   return pkg ? pkg : null;
 }
+
+/** The host operation that answers the link the application was started with, or null. */
+export const currentLinksQuery = 'deep-link:get_current';
+
+/** The tool ids named by the install links of a payload, in order; anything else is skipped. */
+export function installLinkTargets(links: unknown): string[] {
+  if (!Array.isArray(links)) return [];
+  return links.map(installLinkTarget).filter((id): id is string => id !== null);
+}

@@ -183,7 +183,7 @@ describe('install links', () => {
     await waitFor(() => expect(host.callsOf('install_log_path')).toEqual([{ tool: 'wsl' }]));
   });
 
-  it('keeps a link that arrives before the catalogue, without a selection load', async () => {
+  it('opens a link that arrives before the catalogue once the catalogue names its tool', async () => {
     const host = installHost();
     const catalogue = deferred<unknown>();
     host.commands.list_tools = () => catalogue.promise;
@@ -191,20 +191,29 @@ describe('install links', () => {
     await waitFor(() => expect(host.listenerCount(deepLink)).toBe(1));
 
     act(() => host.emit(deepLink, ['mirecastle://install?pkg=claude-code']));
-    expect(screen.queryByRole('heading')).toBeNull(); // empty main area
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent('全部工具');
 
     await act(async () => catalogue.resolve(tools));
     expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Claude Code');
-    expect(host.callsOf('install_log_path')).toEqual([]);
-    expect(host.callsOf('read_current_config')).toEqual([]);
+    await waitFor(() => expect(host.callsOf('install_log_path')).toEqual([{ tool: 'claude-code' }]));
   });
 
-  it('an unknown id leaves an empty main area; a category button returns to the grid', async () => {
+  it('opens the link the application was started with, asked for once listening', async () => {
+    const host = installHost();
+    host.commands['deep-link:get_current'] = () => ['mirecastle://install?pkg=wsl'];
+    render(<App />);
+    expect(await screen.findByRole('heading', { level: 2 })).toHaveTextContent('WSL');
+    expect(host.callsOf('deep-link:get_current')).toHaveLength(1);
+  });
+
+  it('an id outside the catalogue changes nothing', async () => {
     const { host, user } = await renderWithCatalogue();
     await waitFor(() => expect(host.listenerCount(deepLink)).toBe(1));
+    await user.click(screen.getByText('WSL'));
     act(() => host.emit(deepLink, ['mirecastle://install?pkg=nope']));
-    expect(screen.queryByRole('heading')).toBeNull();
+    expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('WSL');
     await user.click(screen.getByRole('button', { name: /^全部/ }));
+    act(() => host.emit(deepLink, ['mirecastle://install?pkg=nope']));
     expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent('全部工具');
   });
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ private:
 
 // The file time of a moment given in seconds since 1970, for setting last-write times.
 std::filesystem::file_time_type file_time_at(std::int64_t unix_seconds);
+
+// The names of the entries in a directory.
+std::set<std::string> entry_names(const std::filesystem::path& directory);
 
 // The whole file's bytes; empty when it cannot be read.
 std::string read_bytes(const std::filesystem::path& path);

@@ -1,10 +1,17 @@
 #pragma once
 // Whole-file reads and writes for files that must never be left half written: a write
 // goes to a temporary file beside the target, is flushed to disk and then renamed over the
-// target, so a crash or a full disk leaves the old content or the new, never a mix.
+// target, so a crash or a full disk leaves the old content or the new, never a mix. The
+// temporary files are named as temporary_files.hpp says; each write first removes those of
+// the same file that killed writers left behind.
+//
+// Only regular files are read: a directory fails with the system's "is a directory" error,
+// anything else (a FIFO, a socket, a device) with not_a_regular_file(), without being opened
+// in a way that could wait.
 //
 // Errors are the system's codes (errno on POSIX, GetLastError on Windows) in
-// std::system_category; platform::describe_os_error turns a code into its text.
+// std::system_category, but for not_a_regular_file(); platform::describe_os_error turns a
+// system code into its text.
 
 #include <filesystem>
 #include <string>
@@ -19,6 +26,10 @@ enum class FileAccess {
     keep_existing,  // as the replaced file was; the user alone when there was none
 };
 
+// The failure of reading something that is neither a regular file nor a directory; its
+// message is "not a regular file".
+std::error_code not_a_regular_file();
+
 std::error_code read_whole_file(const std::filesystem::path& path, std::string& bytes);
 
 // Replaces the target's whole content. A target that is a link is followed, so the link
@@ -26,13 +37,20 @@ std::error_code read_whole_file(const std::filesystem::path& path, std::string& 
 // that cannot be written fails as it would for a plain write.
 std::error_code replace_file_contents(const std::filesystem::path& target, std::string_view bytes, FileAccess access);
 
+// Fails as replace_file_contents would on a target that may not be written (a read-only file,
+// a directory that takes no new file), without changing anything; a write can still fail
+// later for what no check can foresee, such as a full disk.
+std::error_code check_replaceable(const std::filesystem::path& target);
+
 // The same with the content and the last-write time of `source`.
 std::error_code replace_file_with_copy(const std::filesystem::path& source, const std::filesystem::path& target,
                                        FileAccess access);
 
 // Copies the content and the last-write time of `source` into a new file that only the
-// user can read. Never replaces anything: a taken destination fails with
-// std::errc::file_exists and stays as it was.
+// user can read. The copy is made complete under a temporary name of `source`'s writes
+// beside the destination and then renamed, so the destination's name never shows a partial
+// copy. Never replaces anything: a taken destination fails with std::errc::file_exists and
+// stays as it was.
 std::error_code copy_to_new_file(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // Removes one file, or a link itself; a directory is not removed.

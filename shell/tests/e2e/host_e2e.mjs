@@ -1,11 +1,11 @@
 // End-to-end tests of the built mirecastle-hub under Xvfb, driven by WebKitWebDriver.
 //
-//   node host_e2e.mjs PROGRAM GROUP      GROUP: window | install | storage
+//   node host_e2e.mjs PROGRAM GROUP      GROUP: window | install | storage | links
 //
 // Each run uses a temporary HOME and data folders, and a stand-in powershell on PATH.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync, readdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,7 +18,7 @@ const standIns = join(here, '..', 'fixtures', 'bin');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Starts the program in a fresh driver session; `exitCode()` waits for its exit status.
-async function launch(profile, extraEnv = {}) {
+async function launch(profile, extraEnv = {}, args = []) {
   const exitFile = join(profile.home, `exit-${Date.now()}`);
   const driver = await Driver.start({
     ...profile.env,
@@ -27,7 +27,7 @@ async function launch(profile, extraEnv = {}) {
     HUB_EXIT_FILE: exitFile,
     ...extraEnv,
   });
-  await driver.newSession(wrapper);
+  await driver.newSession(wrapper, args);
   await driver.waitFor('return document.readyState === "complete" && !!window.__MIRECASTLE_BRIDGE__', 'the page');
   driver.exitCode = async () => {
     for (let i = 0; i < 600 && !existsSync(exitFile); i++) await sleep(50);
@@ -82,6 +82,8 @@ if (group === 'window') {
       });
 
       await t.test('the module script runs from the local origin', async () => {
+        // React renders in a task of its own, which may come after the load has completed.
+        await driver.waitFor('return document.getElementById("root").childElementCount > 0', 'the first render');
         const page = await driver.execute(`
           const script = document.querySelector('script[type="module"]');
           return { href: location.href, script: script && script.src, crossorigin: script && script.hasAttribute('crossorigin'),
@@ -299,6 +301,81 @@ if (group === 'storage') {
         await second.stop();
       }
     } finally {
+      profile.remove();
+    }
+  });
+}
+
+if (group === 'links') {
+  test('install links reach the running window; a later launch exits', async (t) => {
+    const profile = makeProfile();
+    const env = { ...process.env, ...profile.env, ...installBrowserStandIn(profile) };
+    const driver = await launch(profile, {}, ['mirecastle://install?pkg=wsl']);
+    const heading = 'const h = document.querySelector("h2"); return h && h.textContent';
+    // A later launch of the program, as the desktop starts it for a link.
+    const later = (args) => spawnSync(program, args, { env, timeout: 60000, stdio: 'ignore' }).status;
+    try {
+      await t.test('the link the program was started with opens its tool', async () => {
+        assert.equal(await driver.waitFor(`${heading} === "WSL"`, 'the WSL detail'), true);
+      });
+
+      // Every link the page is sent, seen through a listener of its own.
+      await driver.executeAsync(`
+        const done = arguments[arguments.length - 1];
+        const bridge = window.__MIRECASTLE_BRIDGE__;
+        window.e2eLinks = [];
+        const cb = bridge.registerCallback((e) => window.e2eLinks.push(...e.payload));
+        bridge.invoke('event:listen', { event: 'deep-link://new-url', handler: cb }).then(() => done());`);
+      const linksSeen = (n) => driver.waitFor(`return window.e2eLinks.length >= ${n} && window.e2eLinks`, `${n} links`);
+
+      await t.test('a later launch with a link exits 0 and opens that tool here', async () => {
+        assert.equal(later(['MIRECASTLE://install?pkg=claude-code']), 0);
+        assert.deepEqual(await linksSeen(1), ['mirecastle://install?pkg=claude-code']);
+        assert.equal(await driver.waitFor(`${heading} === "Claude Code"`, 'the Claude Code detail'), true);
+      });
+
+      await t.test('a later launch without a link brings the window forward', async () => {
+        // Focus on the root window first; without a window manager, a window that is
+        // brought forward takes the input focus itself.
+        const root = parseInt(execFileSync('xwininfo', ['-root'], { encoding: 'utf8' }).match(/Window id: (0x[0-9a-f]+)/)[1], 16);
+        execFileSync('xdotool', ['windowfocus', '--sync', String(root)]);
+        const focused = () => execFileSync('xdotool', ['getwindowfocus', 'getwindowname'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+        assert.notEqual(focused(), 'Mirecastle 工具 Hub');
+        assert.equal(later([]), 0);
+        for (let i = 0; i < 100 && focused() !== 'Mirecastle 工具 Hub'; i++) await sleep(50);
+        assert.equal(focused(), 'Mirecastle 工具 Hub');
+      });
+
+      await t.test('an unknown id, another scheme, two arguments or none change nothing', async () => {
+        assert.equal(later(['mirecastle://install?pkg=nope']), 0);
+        assert.equal((await linksSeen(2))[1], 'mirecastle://install?pkg=nope');
+        assert.equal(await driver.execute(heading), 'Claude Code');
+        assert.equal(later(['https://example.com/']), 0);
+        assert.equal(later(['--x', 'mirecastle://install?pkg=wsl']), 0);
+        assert.equal(later([]), 0);
+        assert.equal(later(['mirecastle://install?pkg=uv']), 0);
+        // Links are taken in order, so once the last one has arrived the others have too.
+        const seen = await linksSeen(3);
+        assert.deepEqual(seen, ['mirecastle://install?pkg=claude-code', 'mirecastle://install?pkg=nope',
+          'mirecastle://install?pkg=uv']);
+        assert.equal(await driver.waitFor(`${heading} === "uv"`, 'the uv detail'), true);
+      });
+
+      await t.test('the program is the user\'s handler of the scheme', async () => {
+        const entry = readFileSync(join(profile.env.XDG_DATA_HOME, 'applications', 'com.mirecastle.hub.desktop'), 'utf8');
+        assert.match(entry, new RegExp(`^Exec=${program.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')} %u$`, 'm'));
+        assert.match(entry, /^MimeType=x-scheme-handler\/mirecastle;$/m);
+        const mimeapps = readFileSync(join(profile.env.XDG_CONFIG_HOME, 'mimeapps.list'), 'utf8');
+        assert.match(mimeapps, /^x-scheme-handler\/https=hub-test-browser\.desktop$/m, 'the other lines stay');
+        assert.match(mimeapps, /^x-scheme-handler\/mirecastle=com\.mirecastle\.hub\.desktop;$/m);
+        const handler = execFileSync('xdg-mime', ['query', 'default', 'x-scheme-handler/mirecastle'], { env, encoding: 'utf8' });
+        assert.equal(handler.trim(), 'com.mirecastle.hub.desktop');
+      });
+
+      await driver.closeWindow().catch(() => {});
+      assert.equal(await driver.exitCode(), '0');
+    } finally {
+      await driver.stop();
       profile.remove();
     }
   });

@@ -1,0 +1,73 @@
+// Test program: takes the single-instance guard the way the application does.
+//
+//   single-instance-probe IDENTIFIER serve|once [ARGUMENT...]
+//
+// Prints the outcome ("first", "handed_over" or "unguarded"). A first instance started
+// with "serve" then prints every hand-over it receives, one line each, the fields
+// separated by tabs: "handover", the working directory, the arguments. It runs until it
+// is ended; with "once" it exits at once.
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/single_instance.hpp"
+
+namespace {
+
+// The probe's main loop: tasks posted from any thread, run here in order.
+class TaskQueue {
+public:
+    void post(std::function<void()> task) {
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        ready_.notify_one();
+    }
+    [[noreturn]] void run() {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [this] { return !tasks_.empty(); });
+            auto task = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            task();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> tasks_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return 2;
+    using hub::platform::SingleInstanceGuard;
+    std::vector<std::string> arguments{argv[0]};
+    arguments.insert(arguments.end(), argv + 3, argv + argc);
+    auto acquired = SingleInstanceGuard::acquire(argv[1], hub::platform::this_launch(arguments));
+    const char* outcome = acquired.outcome == SingleInstanceGuard::Outcome::first         ? "first"
+                          : acquired.outcome == SingleInstanceGuard::Outcome::handed_over ? "handed_over"
+                                                                                          : "unguarded";
+    std::printf("%s\n", outcome);
+    std::fflush(stdout);
+    if (!acquired.guard || std::string(argv[2]) != "serve") return 0;
+
+    TaskQueue queue;
+    acquired.guard->receive(
+        [](hub::platform::HandOver launch) {
+            std::string line = "handover\t" + launch.working_directory;
+            for (const auto& argument : launch.arguments) line += "\t" + argument;
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        },
+        [&queue](std::function<void()> task) { queue.post(std::move(task)); });
+    queue.run();
+}

@@ -1,0 +1,83 @@
+// Temporary files that killed writers leave behind: the next write of the same file removes
+// them once their writer is gone, and leaves a running writer's alone.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "common/json_text.hpp"
+#include "platform/temporary_files.hpp"
+#include "support/program_run.hpp"
+#include "support/scratch_directory.hpp"
+
+namespace hub {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchDirectory;
+
+// The id of a process that has ended and been reaped.
+std::uint64_t ended_process_id() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return static_cast<std::uint64_t>(pid);
+}
+
+TEST(TemporaryFiles, NamesCarryTheWriterAndNothingElseMatches) {
+    EXPECT_EQ(platform::temporary_file_name("settings.json", 12, 3), ".settings.json.tmp-12-3");
+    const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
+        {".settings.json.tmp-12-3", 12},
+        {".settings.json.tmp-4294967296-0", 4294967296},
+        {".settings.json.tmp-12", std::nullopt},
+        {".settings.json.tmp-12-", std::nullopt},
+        {".settings.json.tmp--3", std::nullopt},
+        {".settings.json.tmp-012-3", std::nullopt},
+        {".settings.json.tmp-1a-3", std::nullopt},
+        {".settings.json.tmp-12-3-4", std::nullopt},
+        {"settings.json.tmp-12-3", std::nullopt},
+        {".settings.json.bak.1.tmp-12-3", std::nullopt},
+        {".settings.jsonx.tmp-12-3", std::nullopt},
+        {".configs.json.tmp-12-3", std::nullopt},
+    };
+    for (const auto& [name, writer] : cases) {
+        EXPECT_EQ(platform::temporary_file_writer(name, "settings.json"), writer) << name;
+    }
+}
+
+TEST(TemporaryFiles, TheNextWriteRemovesThoseOfEndedWritersOnly) {
+    ScratchDirectory profile;
+    const std::string gone = std::to_string(ended_process_id());
+    const std::string running = std::to_string(getpid());
+    const fs::path settings = profile.write("c/settings.json", "{}");
+    const fs::path configs_dir = profile.path() / ".mirecastle-hub";
+    for (const auto& name : {".settings.json.tmp-" + gone + "-0", ".settings.json.tmp-" + gone + "-7",
+                             ".settings.json.tmp-" + running + "-0", ".settings.json.tmp-" + gone + "-x",
+                             ".other.json.tmp-" + gone + "-0", "settings.json.tmp-" + gone + "-0"}) {
+        profile.write("c/" + name, "partial");
+    }
+    fs::create_directories(profile / ("c/.settings.json.tmp-" + gone + "-9"));
+    profile.write(".mirecastle-hub/.configs.json.tmp-" + gone + "-3", "partial");
+    profile.write(".mirecastle-hub/.configs.json.tmp-" + running + "-3", "partial");
+    const std::map<std::string, std::string> env{{"USERPROFILE", profile.path().string()}};
+
+    const std::string listed =
+        testing::run_hub_invoke({"list_backups", json::compact(json::Json{{"target", settings.string()}})}, env).output;
+    EXPECT_EQ(listed, "ok []\n") << "a temporary file is never a backup";
+    const auto run = testing::run_hub_invoke(
+        {"write_config", json::compact(json::Json{{"target", settings.string()}, {"env", {{"A", "1"}}}, {"keepRecent", 0}})}, env);
+    EXPECT_EQ(run.output, "ok null\n");
+    EXPECT_EQ(testing::entry_names(settings.parent_path()),
+              (std::set<std::string>{"settings.json", ".settings.json.tmp-" + running + "-0",
+                                     ".settings.json.tmp-" + gone + "-x", ".other.json.tmp-" + gone + "-0",
+                                     "settings.json.tmp-" + gone + "-0", ".settings.json.tmp-" + gone + "-9"}));
+
+    EXPECT_EQ(testing::run_hub_invoke({"save_config", R"({"name":"a","env":{}})"}, env).output, "ok null\n");
+    EXPECT_EQ(testing::entry_names(configs_dir), (std::set<std::string>{"configs.json", ".configs.json.tmp-" + running + "-3"}));
+}
+
+}  // namespace
+}  // namespace hub

@@ -1,0 +1,68 @@
+#pragma once
+// Keeps one instance of the application per user. The first launch holds a per-user name
+// made from the application identifier and listens on it; a later launch finds it, hands
+// over its working directory and arguments (see hand_over_message.hpp) and is told to exit.
+//
+// Windows: a named mutex and a hidden guard window that receives the hand-over as a
+// copy-data message. POSIX: a lock file and a Unix socket in a directory only the user can
+// enter, each connection checked to come from the same user.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/hand_over_message.hpp"
+
+namespace hub::platform {
+
+// Receives a later launch's hand-over, on the main thread.
+using HandOverReceiver = std::function<void(HandOver)>;
+
+// Runs a task on the main thread between the main loop's other work; callable from any
+// thread. Systems whose guard already receives on the main thread call the receiver
+// directly and never use it.
+using MainThreadPoster = std::function<void(std::function<void()>)>;
+
+class SingleInstanceGuard {
+public:
+    enum class Outcome {
+        first,        // this process holds the name: it is the instance
+        handed_over,  // another instance runs and has taken this launch: exit with 0
+        unguarded,    // the name is held but nobody answers, or the system refused: run on
+                      // without a guard, unable to receive later launches
+    };
+    struct Acquired;
+
+    // `identifier` is the application identifier, the root of every name the guard makes.
+    // `launch` is what a later launch hands over (see this_launch()).
+    static Acquired acquire(std::string_view identifier, const HandOver& launch);
+
+    SingleInstanceGuard(SingleInstanceGuard&&) noexcept;
+    SingleInstanceGuard& operator=(SingleInstanceGuard&&) noexcept;
+    SingleInstanceGuard(const SingleInstanceGuard&) = delete;
+    SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
+    // Releases the name: a launch after this starts as the first instance.
+    ~SingleInstanceGuard();
+
+    // Once, on the main thread: from now on every later launch's hand-over reaches
+    // `receiver` on the main thread, until the guard is destroyed.
+    void receive(HandOverReceiver receiver, MainThreadPoster post);
+
+private:
+    struct State;
+    explicit SingleInstanceGuard(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+struct SingleInstanceGuard::Acquired {
+    Outcome outcome = Outcome::unguarded;
+    std::unique_ptr<SingleInstanceGuard> guard;  // set exactly when the outcome is `first`
+};
+
+// This launch as a later launch hands it over: the current directory (empty when it cannot
+// be read or is not valid UTF-8) and `arguments`, program path first.
+HandOver this_launch(std::vector<std::string> arguments);
+
+}  // namespace hub::platform
