@@ -17,7 +17,7 @@ Status emit_progress(const AppHandle& app, std::string_view event, const Progres
 
 Status emit_progress(const AppHandle& app, const CheckedEventName& event, const ProgressLine& line) {
     if (!app) return fail("no application handle to emit through");
-    return app->emit(event.view(), progress_line_json(line));
+    return app->emit_checked(event, progress_line_json(line));
 }
 
 }  // namespace hub

@@ -36,6 +36,11 @@ Status EventHub::emit_to(std::string_view target_label, std::string_view event, 
     return enqueue(std::string(target_label), event, std::move(payload_json));
 }
 
+Status EventHub::emit_checked(const CheckedEventName& event, std::string payload_json) {
+    push({std::nullopt, std::string(event.view()), std::move(payload_json), nullptr});
+    return {};
+}
+
 Status EventHub::enqueue(std::optional<std::string> target, std::string_view event, std::string payload_json) {
     if (!is_valid_event_name(event)) return invalid_name(event);
     push({std::move(target), std::string(event), std::move(payload_json), nullptr});
@@ -110,8 +115,7 @@ void EventHub::append_event(Window& window, const Listener& listener, const std:
     if (window.open_group == listener.id) {
         out += ',';
     } else {
-        if (window.open_group != 0) out += "]],";
-        out += '[';
+        out += window.open_group != 0 ? "]],[" : "[[";
         out += std::to_string(listener.callback_id);
         out += ',';
         out += json::quote(listener.event);
@@ -134,13 +138,14 @@ void EventHub::send_pending(Window& window) {
     if (window.pending.empty()) return;
     window.after_in_flight.insert(window.after_in_flight.end(), window.after_pending.begin(), window.after_pending.end());
     window.after_pending.clear();
-    window.pending.insert(0, 1, '[');
     window.pending += "]]]";
     window.open_group = 0;
-    const std::string batch = json::quote(window.pending);
     std::string script;
-    script.reserve(kDeliverPrefix.size() + batch.size() + kDeliverSuffix.size());
-    script.append(kDeliverPrefix).append(batch).append(kDeliverSuffix);
+    // Every quotation mark of the batch gains a backslash; a quarter more covers most batches.
+    script.reserve(kDeliverPrefix.size() + window.pending.size() * 5 / 4 + kDeliverSuffix.size());
+    script.append(kDeliverPrefix);
+    json::append_quoted(script, window.pending);
+    script.append(kDeliverSuffix);
     window.pending.clear();
     window.in_flight = true;
     std::weak_ptr<EventHub> weak = weak_from_this();
