@@ -1,4 +1,4 @@
-// How fast the installer's line path goes: a child writes 1,000,000 short tagged lines,
+// How fast the installer's line path goes: a child writes 4,000,000 short tagged lines,
 // which are read, split, checked, classified, serialized and emitted to a counting sink.
 // The floor is a bare loop that reads the same bytes from a pipe and only finds the line
 // feeds. Each round runs both, one right after the other (which goes first alternates),
@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr long kLines = 1'000'000;
+constexpr long kLines = 4'000'000;
 // Four tagged lines over and over, cut at exactly kLines lines.
 const std::string kProducer =
     "yes '[*] step one\n[OK] done well\n[!] look here\nplain output text' | head -n " + std::to_string(kLines);
