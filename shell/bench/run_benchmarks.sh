@@ -16,12 +16,12 @@
 #
 #   shell/bench/run_benchmarks.sh [BUILD_DIR] [ROUNDS]     (defaults: build, 9)
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-build=${1:-build}
+build=$(realpath "${1:-$(dirname "$0")/../../build}")
 rounds=${2:-9}
-hub=$PWD/$build/shell/mirecastle-hub
-floor=$PWD/$build/shell/bench/floor-window
-timer=$PWD/$build/shell/bench/paint-timer
+cd "$(dirname "$0")/../.."
+hub=$build/shell/mirecastle-hub
+floor=$build/shell/bench/floor-window
+timer=$build/shell/bench/paint-timer
 for program in "$hub" "$floor" "$timer"; do
   [ -x "$program" ] || { echo "missing $program: build first (scripts/build.sh)" >&2; exit 1; }
 done
