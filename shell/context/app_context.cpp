@@ -21,7 +21,7 @@ WindowSettings main_window_settings() {
 AppContext build_app_context(const UiFileTable& ui_files) {
     AppConfig config;
     config.product_name = "Mirecastle Hub";
-    config.version = "0.1.19";
+    config.version = HUB_VERSION;  // from the VERSION file, as the interface's text
     config.identifier = "com.mirecastle.hub";
     config.windows = {main_window_settings()};
     config.deep_link_schemes = {"mirecastle"};

@@ -92,8 +92,13 @@ after(async () => {
   if (profile) await rm(profile, { recursive: true, force: true });
 });
 
-async function openPage({ withHost, holdCatalogue = false }) {
+async function openPage({ withHost, returning = withHost, holdCatalogue = false }) {
   const page = await context.newPage();
+  // A returning user has seen the introduction; a first start shows it over the grid.
+  await page.addInitScript((seen) => {
+    if (seen) localStorage.setItem('mirecastle_hub_onboarded_v1', '1');
+    else localStorage.removeItem('mirecastle_hub_onboarded_v1');
+  }, returning);
   const problems = [];
   page.on('pageerror', (err) => problems.push(String(err)));
   page.on('console', (msg) => {
@@ -165,6 +170,8 @@ describe('in chromium', () => {
     await page.getByText('0 个工具 · 点卡片查看安装').waitFor();
     assert.equal(await page.locator('.tcard').count(), 0);
     assert.deepEqual(await page.locator('.shell__nav-item').allInnerTexts(), ['全部\n0']);
+    await page.locator('.ob__card').waitFor();
+    await page.screenshot({ path: join(results, 'onboarding.png') });
     assert.deepEqual(problems, []);
     await page.close();
   });

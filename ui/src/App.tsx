@@ -2,9 +2,12 @@ import { useEffect, useRef, useState } from 'react';
 import { allCategory, categoryCounts, categoryList, visibleTools } from './catalogue';
 import { currentLinksQuery, installLinkTargets } from './deepLinks';
 import { errorText, invoke, isDesktopHost, listen, listenDeepLinks, type StopListening } from './hostBridge';
+import { useFocusRescue } from './focusRescue';
 import { detectionLine, installEnv, markMs, toastMs } from './install';
+import { Onboarding } from './Onboarding';
+import { providerOperations } from './providerOperations';
 import { Sidebar } from './Sidebar';
-import { ToolDetail, type ProviderState } from './ToolDetail';
+import { ToolDetail } from './ToolDetail';
 import { ToolGrid } from './ToolGrid';
 import {
   initialToolState,
@@ -31,7 +34,6 @@ export default function App() {
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [view, setView] = useState<View>('grid');
   const [activeCategory, setActiveCategory] = useState(allCategory);
-  // eslint-disable-next-line @typescript-eslint/no-unused-vars -- read by the onboarding overlay
   const [showOnboarding, setShowOnboarding] = useState(() => !isOnboarded());
   const [toolStates, setToolStates] = useState<ToolStates>({});
   const [formValues, setFormValues] = useState<EnvMap>({});
@@ -211,20 +213,31 @@ export default function App() {
     );
   }
 
-  const provider: ProviderState = {
+  const providerOps = providerOperations({
+    tool: selectedTool,
     formValues,
-    setFormValues,
     savedConfigs,
-    setSavedConfigs,
     currentConfigName,
+    setFormValues,
+    setSavedConfigs,
     setCurrentConfigName,
-    revealed,
     setRevealed,
-  };
+    patchToolState,
+  });
+
+  // Focus that lost its element lands on the view now shown: the tool's name in the
+  // detail view, or the card of the selected tool (else the heading) in the grid.
+  useFocusRescue(() => {
+    const main = document.querySelector('.shell__main');
+    if (view === 'detail') return main?.querySelector<HTMLElement>('.hub__card-head h2') ?? null;
+    const cards = main ? [...main.querySelectorAll<HTMLElement>('.tcard')] : [];
+    const card = cards.find((c) => c.dataset.tool === selectedId);
+    return card ?? main?.querySelector<HTMLElement>('.shell__head h1') ?? null;
+  });
 
   return (
     <main className="shell">
-      {/* The onboarding overlay goes first here while showOnboarding is set; its onDone clears it. */}
+      {showOnboarding && <Onboarding onDone={() => setShowOnboarding(false)} />}
       <Sidebar
         categories={categories}
         counts={categoryCounts(tools)}
@@ -251,7 +264,7 @@ export default function App() {
             logToast={logToast}
             onCopyLog={copyLog}
             onDeleteLog={deleteLog}
-            provider={provider}
+            provider={{ formValues, savedConfigs, currentConfigName, revealed, ops: providerOps }}
           />
         ) : null}
       </section>

@@ -1,3 +1,4 @@
+import { useLayoutEffect, useRef } from 'react';
 import { fallbackLogPath, logTailLines } from './install';
 import type { ProgressLine } from './types';
 
@@ -15,6 +16,17 @@ export interface LogPanelProps {
 export function LogPanel({ toolId, lines, logPath, logCopied, logDeleted, logToast, onCopy, onDelete }: LogPanelProps) {
   const folded = Math.max(0, lines.length - logTailLines);
   const tail = lines.slice(folded);
+  const logRef = useRef<HTMLPreElement>(null);
+  // The log keeps its newest line in view unless the user has scrolled up to read.
+  const following = useRef(true);
+  useLayoutEffect(() => {
+    const log = logRef.current;
+    if (log && following.current) log.scrollTop = log.scrollHeight;
+  }, [lines]);
+  function onScroll() {
+    const log = logRef.current;
+    if (log) following.current = log.scrollHeight - log.scrollTop - log.clientHeight < 8;
+  }
   return (
     // Mounted afresh for every run and every visit, so it opens again each time.
     <details className="hub__progress" open>
@@ -40,7 +52,7 @@ export function LogPanel({ toolId, lines, logPath, logCopied, logDeleted, logToa
         {logCopied && <span className="hub__ok">✅ 已复制</span>}
         {folded > 0 && <span className="hub__log-hint">{`仅显示最后 ${logTailLines} 行`}</span>}
       </div>
-      <pre className="hub__log">
+      <pre className="hub__log" ref={logRef} tabIndex={0} onScroll={onScroll}>
         {folded > 0 && (
           <div className="hub__line hub__line--info">{`↑ 前 ${folded} 行已折叠，点「复制完整日志」查看全部`}</div>
         )}

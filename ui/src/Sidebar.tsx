@@ -1,3 +1,5 @@
+import { appVersion } from './version';
+
 export interface SidebarProps {
   categories: string[];
   counts: Record<string, number>;
@@ -33,7 +35,7 @@ export function Sidebar({ categories, counts, activeCategory, onCategory, onRepl
         <button type="button" className="shell__replay" title="重新查看功能介绍" onClick={onReplay}>
           ? 功能介绍
         </button>
-        <span className="shell__ver">v0.1.19</span>
+        <span className="shell__ver">{`v${appVersion}`}</span>
       </div>
     </aside>
   );

@@ -1,21 +1,21 @@
-import type { Dispatch, SetStateAction } from 'react';
 import { categoryTitle } from './catalogue';
+import { GuidePanel } from './GuidePanel';
 import { ToolIcon } from './icons';
 import { resultText } from './install';
 import { LogPanel } from './LogPanel';
+import { showsProvider, showsTestStep } from './provider';
+import type { ProviderOperations } from './providerOperations';
+import { ProviderSection, TestStep } from './ProviderSection';
 import { phaseLabels, type ToolState } from './toolState';
 import type { EnvMap, SavedConfig, Tool } from './types';
 
-/** App state that the provider form and its saved configurations work on. */
-export interface ProviderState {
+/** App state that the provider section shows, with the operations that change it. */
+export interface ProviderView {
   formValues: EnvMap;
-  setFormValues: Dispatch<SetStateAction<EnvMap>>;
   savedConfigs: SavedConfig[];
-  setSavedConfigs: Dispatch<SetStateAction<SavedConfig[]>>;
   currentConfigName: string;
-  setCurrentConfigName: Dispatch<SetStateAction<string>>;
   revealed: Record<string, boolean>;
-  setRevealed: Dispatch<SetStateAction<Record<string, boolean>>>;
+  ops: ProviderOperations;
 }
 
 export interface ToolDetailProps {
@@ -30,7 +30,7 @@ export interface ToolDetailProps {
   logToast: string | null;
   onCopyLog: () => void;
   onDeleteLog: () => void;
-  provider: ProviderState;
+  provider: ProviderView;
 }
 
 function installLabel(state: ToolState): string {
@@ -80,14 +80,14 @@ export function ToolDetail(props: ToolDetailProps) {
               <ToolIcon icon={tool.icon} size={30} />
             </span>
             <div>
-              <h2>{tool.name}</h2>
+              <h2 tabIndex={-1}>{tool.name}</h2>
               <span className="hub__status">{`${tool.category} · ${tool.platform} · ${phaseLabels[phase]}`}</span>
             </div>
           </div>
 
-          {/* The guide viewer sits here, for tools with a guide_ref. */}
+          {tool.guide_ref !== null && <GuidePanel toolId={tool.id} />}
 
-          <div className="hub__step">
+          <div className="hub__step" data-focus-home tabIndex={-1}>
             <button type="button" className="hub__btn" disabled={busy} onClick={props.onInstall}>
               {installLabel(state)}
             </button>
@@ -109,7 +109,8 @@ export function ToolDetail(props: ToolDetailProps) {
             {exitCode === 0 && tool.post_install_hint ? <NextStepHint text={tool.post_install_hint} /> : null}
           </div>
 
-          {/* The provider form (props.provider) and the endpoint test sit here. */}
+          {showsProvider(phase) && tool.form.length > 0 && <ProviderSection tool={tool} state={state} {...props.provider} />}
+          {showsTestStep(phase) && <TestStep state={state} ops={props.provider.ops} />}
 
           {progress.length > 0 && (
             <LogPanel

@@ -14,14 +14,14 @@ export function ToolGrid({ activeCategory, tools, toolStates, onOpen }: ToolGrid
   return (
     <>
       <header className="shell__head">
-        <h1>{categoryTitle(activeCategory)}</h1>
+        <h1 tabIndex={-1}>{categoryTitle(activeCategory)}</h1>
         <p className="shell__head-sub">{`${tools.length} 个工具 · 点卡片查看安装`}</p>
       </header>
       <div className="shell__grid">
         {tools.map((tool) => {
           const status = cardStatus(toolStates, tool.id);
           return (
-            <button key={tool.id} type="button" className="tcard" onClick={() => onOpen(tool.id)}>
+            <button key={tool.id} type="button" className="tcard" data-tool={tool.id} onClick={() => onOpen(tool.id)}>
               <span className={`tcard__dot tcard__dot--${status.cls}`} aria-hidden="true" />
               <span className="tcard__icon" aria-hidden="true">
                 <ToolIcon icon={tool.icon} size={30} />

@@ -4,8 +4,9 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import App from '../src/App';
 import { installLinkTarget } from '../src/deepLinks';
-import { cardStatus, initialToolState, isOnboarded, onboardedKey, phaseLabels, type Phase, type ToolStates } from '../src/toolState';
+import { cardStatus, initialToolState, isOnboarded, onboardedKey, type Phase, type ToolStates } from '../src/toolState';
 import { deferred, FakeHost, installHost, tools } from './fakeHost';
+import { openTool, pressInstall } from './flows';
 
 const deepLink = 'deep-link://new-url';
 
@@ -95,14 +96,30 @@ describe('catalogue and grid', () => {
     expect(cardStatus(states, 'x')).toEqual({ label, cls });
   });
 
-  it('labels every phase for the detail view', () => {
-    expect(phaseLabels).toEqual({
-      idle: '未安装',
-      installing: '安装中…',
-      installed: '已安装',
-      configured: '已配置',
-      tested: '已就绪 ✅',
-    });
+  it('labels each phase in the detail status line and on the card as the tool moves on', async () => {
+    const host = installHost();
+    host.commands.read_current_config = () => ({});
+    host.commands.list_configs = () => [];
+    host.commands.write_config = () => null;
+    host.commands.test_claude = () => ({ version_ok: true, version: '2.0', ping_ok: true, ping_status: 200, error: null });
+    vi.stubGlobal('confirm', () => true);
+    const opened = await openTool('Claude Code', host);
+    const status = () => document.querySelector('.hub__status')!.textContent;
+    const card = async () => {
+      await opened.user.click(screen.getByRole('button', { name: '← 返回 全部工具' }));
+      const text = screen.getByText('Claude Code').closest('button')!.querySelector('.tcard__status')!.textContent;
+      await opened.user.click(screen.getByText('Claude Code'));
+      return text;
+    };
+    expect([status(), await card()]).toEqual(['开发工具 · windows · 未安装', '未安装']);
+    const install = await pressInstall(opened);
+    expect([status(), await card()]).toEqual(['开发工具 · windows · 安装中…', '安装中']);
+    await act(async () => install.resolve(0));
+    expect([status(), await card()]).toEqual(['开发工具 · windows · 已安装', '已安装']);
+    await opened.user.click(screen.getByRole('button', { name: '3. 应用此配置' }));
+    expect([status(), await card()]).toEqual(['开发工具 · windows · 已配置', '已就绪']);
+    await opened.user.click(screen.getByRole('button', { name: '4. 测试（claude --version + API ping）' }));
+    expect([status(), await card()]).toEqual(['开发工具 · windows · 已就绪 ✅', '已就绪']);
   });
 });
 
@@ -113,7 +130,8 @@ describe('onboarding flag', () => {
     ['1 ', false],
     [null, false],
   ])('stored %j reads as onboarded: %s', (stored, expected) => {
-    if (stored !== null) window.localStorage.setItem(onboardedKey, stored);
+    if (stored === null) window.localStorage.removeItem(onboardedKey);
+    else window.localStorage.setItem(onboardedKey, stored);
     expect(isOnboarded()).toBe(expected);
   });
 

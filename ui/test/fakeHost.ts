@@ -33,6 +33,8 @@ export class FakeHost implements HostBridge {
   commands: Record<string, Command> = {
     list_tools: () => tools,
     install_log_path: () => null,
+    read_current_config: () => ({}),
+    list_configs: () => [],
     // The host's query for the link the application was started with: none here.
     'deep-link:get_current': () => null,
   };

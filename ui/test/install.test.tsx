@@ -1,24 +1,11 @@
-import { act, render, screen, waitFor, within } from '@testing-library/react';
-import userEvent from '@testing-library/user-event';
+import { act, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import App from '../src/App';
 import { findAlreadyInstalled, installEnv, resultText } from '../src/install';
-import type { ProgressLevel, ProgressLine } from '../src/types';
-import { deferred, FakeHost, installHost, tools } from './fakeHost';
+import type { ProgressLevel } from '../src/types';
+import { FakeHost, installHost, tools } from './fakeHost';
+import { installButton, installRun, line, openTool, pressInstall } from './flows';
 
 const tool = (id: string) => tools.find((t) => t.id === id)!;
-const line = (text: string, level: ProgressLevel = 'info'): ProgressLine => ({ level, text });
-
-/** Opens a tool's detail view with install_tool held open until the test answers it. */
-async function openTool(name: string, host = installHost()) {
-  const user = userEvent.setup();
-  const install = deferred<number>();
-  host.commands.install_tool = () => install.promise;
-  host.commands.check_installed = () => null;
-  render(<App />);
-  await user.click(await screen.findByText(name));
-  return { host, user, install };
-}
 
 function logLines() {
   return [...document.querySelectorAll('pre.hub__log > div')].map((d) => [d.className, d.textContent]);
@@ -60,7 +47,7 @@ describe('detection short-circuit', () => {
   ])('a detected version %s skips the install', async (version, result) => {
     const { host, user } = await openTool('Claude Code');
     host.commands.check_installed = () => version;
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await user.click(installButton());
 
     expect(await screen.findByText(result)).toHaveClass('hub__ok');
     expect(logLines()).toEqual([
@@ -76,26 +63,24 @@ describe('detection short-circuit', () => {
 
   it('goes on with the install when detection is rejected', async () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
-    const { host, user, install } = await openTool('Claude Code');
-    host.commands.check_installed = () => {
+    const opened = await openTool('Claude Code');
+    opened.host.commands.check_installed = () => {
       throw 'probe broke';
     };
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
-    await waitFor(() => expect(host.callsOf('install_tool')).toHaveLength(1));
+    await installRun(opened);
+    expect(opened.host.callsOf('install_tool')).toHaveLength(1);
     expect(warn).toHaveBeenCalledWith('check_installed', 'probe broke');
-    await act(async () => install.resolve(0));
     expect(screen.getByText('✅ Claude Code 安装完成')).toBeInTheDocument();
   });
 });
 
 describe('an install run', () => {
   it('streams lines into a folded log, marks the tool installed and lets go of the event', async () => {
-    const { host, user, install } = await openTool('Google Chrome');
+    const opened = await openTool('Google Chrome');
+    const { host, user } = opened;
     const writeText = vi.spyOn(navigator.clipboard, 'writeText');
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
-
+    const install = await pressInstall(opened);
     const event = 'install-progress:chrome';
-    await waitFor(() => expect(host.listenerCount(event)).toBe(1));
     expect(host.callsOf('check_installed')).toEqual([]); // chrome has no detection command
     expect(host.callsOf('install_tool')).toEqual([{ id: 'chrome', env: {} }]);
     expect(screen.getByRole('button', { name: '安装中…' })).toBeDisabled();
@@ -140,21 +125,17 @@ describe('an install run', () => {
   });
 
   it('shows exactly 20 lines without folding', async () => {
-    const { host, user } = await openTool('VLC media player');
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
-    await waitFor(() => expect(host.listenerCount('install-progress:vlc')).toBe(1));
-    await act(async () => host.emit('install-progress:vlc', ...Array.from({ length: 20 }, (_, i) => line(`l${i}`))));
+    await pressInstall(
+      await openTool('VLC media player'),
+      Array.from({ length: 20 }, (_, i) => line(`l${i}`)),
+    );
     expect(logLines()).toHaveLength(20);
     expect(screen.queryByText(/前 .* 行已折叠/)).toBeNull();
     expect(screen.queryByText('仅显示最后 20 行')).toBeNull();
   });
 
   it('reads an "already installed" line of a successful run', async () => {
-    const { host, user, install } = await openTool('uv');
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
-    await waitFor(() => expect(host.listenerCount('install-progress:uv')).toBe(1));
-    await act(async () => host.emit('install-progress:uv', line('[OK] uv already installed: 0.5.1 (winget)', 'ok')));
-    await act(async () => install.resolve(0));
+    await installRun(await openTool('uv'), [line('[OK] uv already installed: 0.5.1 (winget)', 'ok')]);
     expect(screen.getByText('✅ uv 已就绪（v0.5.1，无需重装）')).toBeInTheDocument();
   });
 
@@ -162,20 +143,18 @@ describe('an install run', () => {
     const host = installHost();
     host.commands.read_current_config = () => ({ ANTHROPIC_BASE_URL: ' https://x ', ANTHROPIC_MODEL: '  ' });
     host.commands.list_configs = () => [];
-    const { user, install } = await openTool('Claude Code', host);
+    const opened = await openTool('Claude Code', host);
     await waitFor(() => expect(host.callsOf('list_configs')).toHaveLength(1));
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
-    await waitFor(() => expect(host.callsOf('install_tool')).toHaveLength(1));
-    expect(host.callsOf('install_tool')[0]).toEqual({ id: 'claude-code', env: { ANTHROPIC_BASE_URL: ' https://x ' } });
-    await act(async () => install.resolve(0));
+    await installRun(opened);
+    expect(host.callsOf('install_tool')).toEqual([{ id: 'claude-code', env: { ANTHROPIC_BASE_URL: ' https://x ' } }]);
   });
 });
 
 describe('overlapping runs', () => {
   it('keeps a running install going while an install link opens another tool', async () => {
-    const { host, user, install } = await openTool('uv');
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
-    await waitFor(() => expect(host.listenerCount('install-progress:uv')).toBe(1));
+    const opened = await openTool('uv');
+    const { host, user } = opened;
+    const install = await pressInstall(opened);
 
     act(() => host.emit('deep-link://new-url', ['mirecastle://install?pkg=wsl']));
     expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('WSL');
@@ -193,11 +172,9 @@ describe('overlapping runs', () => {
 
 describe('a failed install', () => {
   it('names a non-zero exit code and hands the tool back for a retry', async () => {
-    const { host, user, install } = await openTool('Steam');
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
-    await waitFor(() => expect(host.listenerCount('install-progress:steam')).toBe(1));
-    await act(async () => host.emit('install-progress:steam', line('[X] download failed', 'err')));
-    await act(async () => install.resolve(3));
+    const opened = await openTool('Steam');
+    const { user } = opened;
+    await installRun(opened, [line('[X] download failed', 'err')], 3);
 
     expect(screen.getByText('❌ 安装失败（exit 3）——展开下方日志看原因')).toHaveClass('hub__err');
     expect(screen.queryByRole('status')).toBeNull();
@@ -206,7 +183,6 @@ describe('a failed install', () => {
     expect(document.querySelector('.hub__bar')).toBeNull();
     expect(screen.getByText('装机必备 · windows · 未安装')).toBeInTheDocument();
     expect(logLines()).toEqual([['hub__line hub__line--err', '[X] download failed']]);
-    await waitFor(() => expect(host.listenerCount('install-progress:steam')).toBe(0));
 
     await user.click(screen.getByRole('button', { name: '← 返回 全部工具' }));
     const card = screen.getByText('Steam').closest('button')!;
@@ -214,10 +190,9 @@ describe('a failed install', () => {
   });
 
   it('puts a rejection as the last log line with exit -1', async () => {
-    const { host, user, install } = await openTool('NanaZip');
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
-    await waitFor(() => expect(host.listenerCount('install-progress:nanazip')).toBe(1));
-    await act(async () => host.emit('install-progress:nanazip', line('[*] starting', 'step')));
+    const opened = await openTool('NanaZip');
+    const { host } = opened;
+    const install = await pressInstall(opened, [line('[*] starting', 'step')]);
     await act(async () => install.reject('spawn 失败: not found (os error 2)'));
 
     expect(screen.getByText('❌ 安装失败（exit -1）——展开下方日志看原因')).toHaveClass('hub__err');
@@ -230,12 +205,10 @@ describe('a failed install', () => {
   });
 
   it('keeps an installed tool installed when a re-install fails', async () => {
-    const { host, user, install } = await openTool('DBeaver Community');
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
-    await act(async () => install.resolve(0));
-    const again = deferred<number>();
-    host.commands.install_tool = () => again.promise;
-    await user.click(screen.getByRole('button', { name: '🔄 检查更新 / 重装' }));
+    const opened = await openTool('DBeaver Community');
+    await installRun(opened);
+    expect(screen.getByText('✅ DBeaver Community 安装完成')).toBeInTheDocument();
+    const again = await pressInstall(opened);
     expect(screen.queryByText('✅ DBeaver Community 安装完成')).toBeNull(); // a fresh run
     await act(async () => again.resolve(1));
     expect(screen.getByText('❌ 安装失败（exit 1）——展开下方日志看原因')).toBeInTheDocument();
@@ -247,7 +220,7 @@ describe('a failed install', () => {
     const host = new FakeHost();
     host.refuseListen.set('install-progress:docker', 'event:listen not allowed');
     const { user } = await openTool('Docker Desktop', installHost(host));
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    await user.click(installButton());
 
     expect(await screen.findByText('❌ 安装失败（exit -1）——展开下方日志看原因')).toBeInTheDocument();
     expect(logLines()).toEqual([['hub__line hub__line--err', '订阅安装输出失败: event:listen not allowed']]);
@@ -258,16 +231,6 @@ describe('a failed install', () => {
 });
 
 describe('log panel actions', () => {
-  async function finishedRun(name: string, host = installHost()) {
-    const opened = await openTool(name, host);
-    const event = `install-progress:${tools.find((t) => t.name === name)!.id}`;
-    await opened.user.click(screen.getByRole('button', { name: '1. 装本体' }));
-    await waitFor(() => expect(opened.host.listenerCount(event)).toBe(1));
-    await act(async () => opened.host.emit(event, line('[OK] done', 'ok')));
-    await act(async () => opened.install.resolve(0));
-    return opened;
-  }
-
   it('shows the log path and marks the file deleted for 1.5 s', async () => {
     const host = installHost();
     host.commands.install_log_path = () => '/tmp/mirecastle-hub-pi-install.log';
@@ -275,10 +238,8 @@ describe('log panel actions', () => {
     host.commands.check_installed = () => 'pi 1.0';
     const confirm = vi.fn(() => true);
     vi.stubGlobal('confirm', confirm);
-    const user = userEvent.setup();
-    render(<App />);
-    await user.click(await screen.findByText('Pi'));
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
+    const { user } = await openTool('Pi', host);
+    await user.click(installButton());
     expect(await screen.findByText('/tmp/mirecastle-hub-pi-install.log')).toBeInTheDocument();
 
     vi.useFakeTimers();
@@ -303,7 +264,7 @@ describe('log panel actions', () => {
     };
     const confirm = vi.fn(() => false);
     vi.stubGlobal('confirm', confirm);
-    await finishedRun('Steam', host);
+    await installRun(await openTool('Steam', host), [line('[OK] done', 'ok')]);
 
     act(() => screen.getByRole('button', { name: '删除日志文件' }).click());
     expect(host.callsOf('delete_install_log')).toEqual([]);
@@ -322,11 +283,10 @@ describe('log panel actions', () => {
   it('alerts when the clipboard refuses the copy', async () => {
     const alert = vi.fn();
     vi.stubGlobal('alert', alert);
-    const { host, user } = await openTool('VLC media player');
+    const opened = await openTool('VLC media player');
+    const { user } = opened;
     vi.spyOn(navigator.clipboard, 'writeText').mockRejectedValue(new Error('denied'));
-    await user.click(screen.getByRole('button', { name: '1. 装本体' }));
-    await waitFor(() => expect(host.listenerCount('install-progress:vlc')).toBe(1));
-    await act(async () => host.emit('install-progress:vlc', line('one')));
+    await pressInstall(opened, [line('one')]);
     await user.click(screen.getByRole('button', { name: '📋 复制完整日志' }));
     await waitFor(() => expect(alert).toHaveBeenCalledWith('复制失败（WebView 可能限制了剪贴板）：Error: denied'));
     expect(screen.queryByText('✅ 已复制')).toBeNull();

@@ -1,30 +1,22 @@
 // A long install: the lines of one delivery from the host reach the log together.
-import { act, render, screen, waitFor } from '@testing-library/react';
-import userEvent from '@testing-library/user-event';
+import { Profiler } from 'react';
+import { act, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import App from '../src/App';
 import type { ProgressLine } from '../src/types';
-import { deferred, installHost } from './fakeHost';
+import { installHost } from './fakeHost';
+import { openTool, pressInstall } from './flows';
 
-// Counts every call of a component state setter of the interface.
-const setterCalls = vi.hoisted(() => ({ count: 0 }));
-vi.mock('react', async (importOriginal) => {
-  const react = await importOriginal<typeof import('react')>();
-  const counted = new WeakMap<object, unknown>();
-  function useState<S>(initial: S | (() => S)) {
-    const [value, set] = react.useState(initial);
-    let setter = counted.get(set) as typeof set | undefined;
-    if (!setter) {
-      setter = (action) => {
-        setterCalls.count++;
-        set(action);
-      };
-      counted.set(set, setter);
-    }
-    return [value, setter] as const;
-  }
-  return { ...react, default: react, useState };
-});
+/** Counts the commits of the whole tree: one per state change the user can see. */
+function counted() {
+  const renders = { count: 0 };
+  const ui = (
+    <Profiler id="app" onRender={() => renders.count++}>
+      <App />
+    </Profiler>
+  );
+  return { renders, ui };
+}
 
 const numbered = (tool: string, n: number): ProgressLine[] =>
   Array.from({ length: n }, (_, i) => ({ level: 'info', text: `${tool} line ${i + 1}` }));
@@ -33,27 +25,19 @@ function logTexts() {
   return [...document.querySelectorAll('pre.hub__log > div')].map((d) => d.textContent);
 }
 
-async function startInstall(name: string, user: ReturnType<typeof userEvent.setup>) {
-  await user.click(await screen.findByText(name));
-  await user.click(screen.getByRole('button', { name: '1. 装本体' }));
-}
-
 describe('a long install', () => {
-  it('takes one delivery of 5,000 lines into the log in one state update, in order', async () => {
-    const host = installHost();
-    const install = deferred<number>();
-    host.commands.install_tool = () => install.promise;
-    const user = userEvent.setup();
+  it('shows one delivery of 5,000 lines with one render, every line kept in order', async () => {
+    const { renders, ui } = counted();
+    const opened = await openTool('VLC media player', installHost(), ui);
+    const { host, user } = opened;
     const writeText = vi.spyOn(navigator.clipboard, 'writeText');
-    render(<App />);
-    await startInstall('VLC media player', user);
+    const install = await pressInstall(opened);
     const event = 'install-progress:vlc';
-    await waitFor(() => expect(host.listenerCount(event)).toBe(1));
 
     const sent = numbered('vlc', 5000);
-    setterCalls.count = 0;
+    renders.count = 0;
     await act(async () => host.emit(event, ...sent));
-    expect(setterCalls.count).toBe(1);
+    expect(renders.count).toBe(1);
 
     expect(screen.getByText('脚本输出（5000 行）')).toBeInTheDocument();
     expect(logTexts()).toEqual([
@@ -70,15 +54,13 @@ describe('a long install', () => {
   });
 
   it('keeps every line of two tools whose lines arrive in one delivery', async () => {
-    const host = installHost();
-    const answers = { uv: deferred<number>(), steam: deferred<number>() };
-    host.commands.check_installed = () => null;
-    host.commands.install_tool = ({ id }) => answers[id as 'uv' | 'steam'].promise;
-    const user = userEvent.setup();
-    render(<App />);
-    await startInstall('uv', user);
+    const { renders, ui } = counted();
+    const opened = await openTool('uv', installHost(), ui);
+    const { host, user } = opened;
+    const uvAnswer = await pressInstall(opened);
     await user.click(screen.getByRole('button', { name: '← 返回 全部工具' }));
-    await startInstall('Steam', user);
+    await user.click(screen.getByText('Steam'));
+    const steamAnswer = await pressInstall({ ...opened, id: 'steam' });
     await waitFor(() => expect(host.callsOf('install_tool')).toHaveLength(2));
 
     const uv = numbered('uv', 30);
@@ -86,6 +68,7 @@ describe('a long install', () => {
     const handler = (event: string) => [...host.listeners].find(([, l]) => l.event === event)!;
     const [uvListener, uvTarget] = handler('install-progress:uv');
     const [steamListener, steamTarget] = handler('install-progress:steam');
+    renders.count = 0;
     await act(async () =>
       host.deliver(
         uv.flatMap((line, i) => [
@@ -94,9 +77,10 @@ describe('a long install', () => {
         ]),
       ),
     );
+    expect(renders.count).toBe(1);
     await act(async () => {
-      answers.uv.resolve(0);
-      answers.steam.resolve(2);
+      uvAnswer.resolve(0);
+      steamAnswer.resolve(2);
     });
 
     expect(screen.getByText('❌ 安装失败（exit 2）——展开下方日志看原因')).toBeInTheDocument();

@@ -1,6 +1,10 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup } from '@testing-library/react';
-import { afterEach, vi } from 'vitest';
+import { afterEach, beforeEach, vi } from 'vitest';
+import { onboardedKey } from '../src/toolState';
+
+// Every test starts as a returning user; the onboarding tests clear the flag themselves.
+beforeEach(() => window.localStorage.setItem(onboardedKey, '1'));
 
 afterEach(() => {
   cleanup();

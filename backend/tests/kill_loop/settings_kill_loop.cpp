@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -34,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 using testing::read_bytes;
 
 constexpr int kWantedKills = 100;
-constexpr int kMaxRounds = 400;  // a bound on the run, should most kills come too late
+constexpr int kMaxRounds = 600;  // a bound on the run, should most kills come too late
 constexpr std::uint32_t kKeepRecent = 5;
 
 std::size_t digest(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
@@ -139,6 +140,13 @@ TEST_F(KillLoop, KilledWritersNeverTearTheSettingsFileOrABackup) {
     const Clock::duration restore_time = clean_run("restore_backup", restore_payload(backups().front()));
     ASSERT_FALSE(HasFatalFailure());
 
+    // The moment of each kill is drawn from [0, span]. A command's run time changes with the
+    // machine's load, so each span follows what was seen: shorter after a command that ended
+    // before its kill, a little longer after one that was killed.
+    using Micros = std::chrono::microseconds;
+    Micros write_span = std::chrono::duration_cast<Micros>(write_time);
+    Micros restore_span = std::chrono::duration_cast<Micros>(restore_time);
+
     const auto started = Clock::now();
     int kills = 0;
     int round = 0;
@@ -148,8 +156,8 @@ TEST_F(KillLoop, KilledWritersNeverTearTheSettingsFileOrABackup) {
         const std::string command = restore ? "restore_backup" : "write_config";
         const std::string payload = restore ? restore_payload(candidates[rng() % candidates.size()])
                                             : write_payload("round-" + std::to_string(round));
-        const auto span = std::chrono::duration_cast<std::chrono::microseconds>(restore ? restore_time : write_time);
-        const auto delay = std::chrono::microseconds(std::uniform_int_distribution<long>(0, span.count())(rng));
+        Micros& span = restore ? restore_span : write_span;
+        const auto delay = Micros(std::uniform_int_distribution<long>(0, span.count())(rng));
 
         const pid_t pid = start_hub_invoke(command, payload);
         ASSERT_GT(pid, 0);
@@ -158,7 +166,9 @@ TEST_F(KillLoop, KilledWritersNeverTearTheSettingsFileOrABackup) {
         const Ending ending = reap(pid);
         if (ending.killed) {
             ++kills;
+            span = span * 11 / 10;
         } else {
+            span = std::max(Micros(1000), span * 3 / 4);
             ASSERT_EQ(ending.exit_code, 0) << command << " ended by itself but failed";
         }
         check_files("round " + std::to_string(round) + ", " + command + " killed after " +

@@ -7,34 +7,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync, readdirSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { Driver, makeProfile } from './webdriver.mjs';
+import { join } from 'node:path';
+import { launch as launchProgram, makeProfile, standIns } from './webdriver.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
 const [program, group] = process.argv.slice(2);
-const wrapper = join(here, 'run_recording_exit.sh');
-const standIns = join(here, '..', 'fixtures', 'bin');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Starts the program in a fresh driver session; `exitCode()` waits for its exit status.
-async function launch(profile, extraEnv = {}, args = []) {
-  const exitFile = join(profile.home, `exit-${Date.now()}`);
-  const driver = await Driver.start({
-    ...profile.env,
-    PATH: `${standIns}:${process.env.PATH}`,
-    HUB_APP: program,
-    HUB_EXIT_FILE: exitFile,
-    ...extraEnv,
-  });
-  await driver.newSession(wrapper, args);
-  await driver.waitFor('return document.readyState === "complete" && !!window.__MIRECASTLE_BRIDGE__', 'the page');
-  driver.exitCode = async () => {
-    for (let i = 0; i < 600 && !existsSync(exitFile); i++) await sleep(50);
-    return existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : 'still running';
-  };
-  return driver;
-}
+const launch = (profile, extraEnv, args) => launchProgram(program, profile, extraEnv, args);
 
 // Calls the bridge from the page and hands back {ok, value} or {ok: false, error}.
 function invoke(driver, cmd, args) {
@@ -265,7 +244,7 @@ if (group === 'install') {
         return 1;`);
       await driver.waitFor(`const b = document.querySelector('.hub__btn'); if (b) b.click(); return !!b;`, 'the install button');
       const summary = await driver.waitFor(`
-        const s = document.querySelector('.hub__progress summary');
+        const s = [...document.querySelectorAll('.hub__progress summary')].pop();
         return document.querySelector('.hub__ok') && s && s.textContent;`, 'the install result');
       assert.equal(summary, `脚本输出（${lines + 2} 行）`);
       const tail = await driver.execute(`return [...document.querySelectorAll('.hub__log .hub__line')].map((l) => l.textContent)`);
@@ -311,7 +290,7 @@ if (group === 'links') {
     const profile = makeProfile();
     const env = { ...process.env, ...profile.env, ...installBrowserStandIn(profile) };
     const driver = await launch(profile, {}, ['mirecastle://install?pkg=wsl']);
-    const heading = 'const h = document.querySelector("h2"); return h && h.textContent';
+    const heading = 'const h = document.querySelector(".hub__card-head h2"); return h && h.textContent';
     // A later launch of the program, as the desktop starts it for a link.
     const later = (args) => spawnSync(program, args, { env, timeout: 60000, stdio: 'ignore' }).status;
     try {

@@ -1,9 +1,14 @@
 // A small WebDriver client for WebKitWebDriver driving the real mirecastle-hub window.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const wrapper = join(here, 'run_recording_exit.sh');
+export const standIns = join(here, '..', 'fixtures', 'bin');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -71,9 +76,15 @@ export class Driver {
   }
 
   // Starts the program through `binary` (the program itself or a wrapper) with --automation.
+  // Dialogs stay open until the test answers them.
   async newSession(binary, args = []) {
     const value = await this.request('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } },
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
+          unhandledPromptBehavior: 'ignore',
+        },
+      },
     });
     this.session = value.sessionId;
     await this.request('POST', `/session/${this.session}/timeouts`, { script: 120000 });
@@ -87,6 +98,35 @@ export class Driver {
   title() { return this.request('GET', this.s('/title')); }
   closeWindow() { return this.request('DELETE', this.s('/window')); }
   deleteSession() { return this.request('DELETE', this.s('')); }
+  screenshot() { return this.request('GET', this.s('/screenshot')); }
+
+  // Elements, clicked and typed into as a user would.
+  async find(css, using = 'css selector') {
+    const found = await this.request('POST', this.s('/element'), { using, value: css });
+    return Object.values(found)[0];
+  }
+  async clickButton(label) {
+    const xpath = `//button[. = ${JSON.stringify(label)}]`;
+    return this.request('POST', this.s(`/element/${await this.find(xpath, 'xpath')}/click`), {});
+  }
+  async click(css) { return this.request('POST', this.s(`/element/${await this.find(css)}/click`), {}); }
+  async type(css, text) { return this.request('POST', this.s(`/element/${await this.find(css)}/value`), { text }); }
+  async clear(css) { return this.request('POST', this.s(`/element/${await this.find(css)}/clear`), {}); }
+
+  // The web view's own alert, confirm and prompt dialogs.
+  alertText() { return this.request('GET', this.s('/alert/text')); }
+  acceptAlert() { return this.request('POST', this.s('/alert/accept'), {}); }
+  dismissAlert() { return this.request('POST', this.s('/alert/dismiss'), {}); }
+  sendAlertText(text) { return this.request('POST', this.s('/alert/text'), { text }); }
+  async waitForAlert(what, tries = 200) {
+    for (let i = 0; i < tries; i++) {
+      try {
+        return await this.alertText();
+      } catch { /* no dialog yet */ }
+      await sleep(50);
+    }
+    throw new Error(`timed out waiting for the dialog ${what}`);
+  }
 
   // Polls `script` until it returns a truthy value.
   async waitFor(script, what, tries = 400) {
@@ -102,4 +142,31 @@ export class Driver {
     if (this.child.exitCode === null) this.child.kill();
     await this.exited;
   }
+}
+
+// Starts `program` in a fresh driver session with the profile's home and the stand-in
+// powershell first on PATH; `exitCode()` waits for the program's exit status.
+export async function launch(program, profile, extraEnv = {}, args = []) {
+  const exitFile = join(profile.home, `exit-${Date.now()}`);
+  const driver = await Driver.start({
+    ...profile.env,
+    PATH: `${standIns}:${process.env.PATH}`,
+    HUB_APP: program,
+    HUB_EXIT_FILE: exitFile,
+    ...extraEnv,
+  });
+  await driver.newSession(wrapper, args);
+  await driver.waitFor('return document.readyState === "complete" && !!window.__MIRECASTLE_BRIDGE__', 'the page');
+  // The wrapper creates the file before it writes the status: wait for the status itself.
+  const status = () => (existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : '');
+  driver.exitCode = async () => {
+    for (let i = 0; i < 600 && status() === ''; i++) await sleep(50);
+    return status() || 'still running';
+  };
+  // Closes the window as a user would and hands back how the program ended.
+  driver.closeAndExit = async () => {
+    await driver.closeWindow().catch(() => {});
+    return driver.exitCode();
+  };
+  return driver;
 }

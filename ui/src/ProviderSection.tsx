@@ -1,0 +1,160 @@
+import type { CSSProperties } from 'react';
+import { showsTestStep, testLines } from './provider';
+import type { ProviderOperations } from './providerOperations';
+import type { ToolState } from './toolState';
+import type { EnvMap, FormField, SavedConfig, Tool } from './types';
+
+export interface ProviderSectionProps {
+  tool: Tool;
+  state: ToolState;
+  formValues: EnvMap;
+  savedConfigs: SavedConfig[];
+  currentConfigName: string;
+  revealed: Record<string, boolean>;
+  ops: ProviderOperations;
+}
+
+const selectStyle: CSSProperties = {
+  flex: 1,
+  background: 'var(--parchment)',
+  border: '1px solid var(--hairline)',
+  color: 'var(--ink)',
+  borderRadius: 8,
+  padding: '8px 10px',
+  fontSize: 13,
+  fontFamily: 'inherit',
+};
+
+function Field({ field, value, revealed, ops }: { field: FormField; value: string; revealed: boolean; ops: ProviderOperations }) {
+  const secret = field.kind === 'password';
+  return (
+    <label className="hub__field">
+      <span>{field.required ? `${field.label} *` : field.label}</span>
+      <div className="hub__input-wrap">
+        <input
+          type={secret && !revealed ? 'password' : 'text'}
+          placeholder={field.placeholder}
+          value={value}
+          onChange={(e) => ops.setField(field.key, e.target.value)}
+        />
+        {secret && (
+          <button
+            type="button"
+            className="hub__eye"
+            aria-label={revealed ? '隐藏' : '显示'}
+            onClick={() => ops.toggleReveal(field.key)}
+          >
+            {revealed ? '🙈' : '👁'}
+          </button>
+        )}
+      </div>
+    </label>
+  );
+}
+
+function Backups({ state, ops }: { state: ToolState; ops: ProviderOperations }) {
+  const { busy, backups, showBackups } = state;
+  return (
+    <div className="hub__backups" data-focus-home tabIndex={-1}>
+      <button type="button" className="hub__link" disabled={busy} onClick={() => void ops.loadBackups()}>
+        查看 / 恢复备份
+      </button>
+      {showBackups &&
+        (backups.length === 0 ? (
+          <div className="hub__muted">无备份</div>
+        ) : (
+          backups.map((entry) => (
+            <div key={entry.path} className="hub__bak">
+              <div className="hub__bak-meta">
+                <span className="hub__bak-summary">{entry.summary || '（无配置摘要）'}</span>
+                <span className="hub__bak-name">{entry.name}</span>
+              </div>
+              <button
+                type="button"
+                className="hub__link"
+                disabled={busy}
+                onClick={() => void ops.restoreFromBackup(entry.path, entry.name)}
+              >
+                恢复
+              </button>
+            </div>
+          ))
+        ))}
+    </div>
+  );
+}
+
+/** The provider form with its saved configurations, apply and backups. */
+export function ProviderSection({ tool, state, formValues, savedConfigs, currentConfigName, revealed, ops }: ProviderSectionProps) {
+  const { busy, writeMsg } = state;
+  return (
+    <div className="hub__form" data-focus-home tabIndex={-1}>
+      <h3>2. provider 配置（已预填当前值，可改可换）</h3>
+      {savedConfigs.length > 0 && (
+        <div className="hub__row" style={{ marginBottom: 14 }}>
+          <select
+            style={selectStyle}
+            aria-label="已保存配置"
+            value={currentConfigName}
+            onChange={(e) => void ops.switchSavedConfig(e.target.value)}
+          >
+            <option value="">（切换到已保存配置…）</option>
+            {savedConfigs.map((config) => (
+              <option key={config.name} value={config.name}>
+                {config.name}
+              </option>
+            ))}
+          </select>
+          <button
+            type="button"
+            className="hub__link"
+            disabled={busy || currentConfigName === ''}
+            onClick={() => void ops.deleteSavedConfig()}
+          >
+            删除该配置
+          </button>
+        </div>
+      )}
+      {tool.form.map((field) => (
+        <Field
+          key={field.key}
+          field={field}
+          value={formValues[field.key] ?? ''}
+          revealed={revealed[field.key] === true}
+          ops={ops}
+        />
+      ))}
+      <div className="hub__row">
+        <button type="button" className="hub__btn" disabled={busy} onClick={() => void ops.applyConfig()}>
+          3. 应用此配置
+        </button>
+        <button type="button" className="hub__link" disabled={busy} onClick={() => void ops.saveConfigAs()}>
+          另存为配置
+        </button>
+      </div>
+      {writeMsg !== null && <div className="hub__msg">{writeMsg}</div>}
+      {showsTestStep(state.phase) && <Backups state={state} ops={ops} />}
+    </div>
+  );
+}
+
+/** The endpoint test: the CLI's version and one request to the provider. */
+export function TestStep({ state, ops }: { state: ToolState; ops: ProviderOperations }) {
+  const { busy, testRes } = state;
+  return (
+    <div className="hub__step" data-focus-home tabIndex={-1}>
+      <button type="button" className="hub__btn" disabled={busy} onClick={() => void ops.runTest()}>
+        4. 测试（claude --version + API ping）
+      </button>
+      {testRes !== null && (
+        <div className="hub__test">
+          {testLines(testRes).map((line, i) => (
+            <span key={i} className={line.ok ? 'hub__ok' : 'hub__err'}>
+              {line.text}
+            </span>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}

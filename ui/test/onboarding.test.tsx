@@ -1,0 +1,187 @@
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { describe, expect, it, vi } from 'vitest';
+import App from '../src/App';
+import { GuidePanel } from '../src/GuidePanel';
+import { onboardedKey } from '../src/toolState';
+import { deferred, installHost } from './fakeHost';
+import { openTool } from './flows';
+
+function slide() {
+  const dots = [...document.querySelectorAll('.ob__dot')];
+  return {
+    eyebrow: document.querySelector('.ob__eyebrow')?.textContent,
+    title: document.querySelector('.ob__title')?.textContent,
+    current: dots.findIndex((d) => d.classList.contains('ob__dot--on')),
+    prev: screen.queryByRole('button', { name: '上一步' }) !== null,
+    next: document.querySelector('.ob__next')?.textContent,
+  };
+}
+
+function firstStart() {
+  window.localStorage.removeItem(onboardedKey);
+  const user = userEvent.setup();
+  render(<App />);
+  return user;
+}
+
+describe('the onboarding overlay', () => {
+  it('walks the four slides on a first start and stores the flag at the end', async () => {
+    const user = firstStart();
+    expect(document.querySelector('.ob__mask .ob__card')).not.toBeNull();
+    expect(slide()).toEqual({ eyebrow: 'WELCOME', title: '装齐一台新电脑', current: 0, prev: false, next: '下一步' });
+    expect(document.querySelector('.ob__body')!.textContent).toMatch(/^\S.*。$/);
+    const tiles = [...document.querySelectorAll('.ob__icons-item')] as HTMLElement[];
+    expect(tiles.map((t) => t.style.animationDelay)).toEqual(['0s', '0.08s', '0.16s', '0.24s', '0.32s']);
+    expect(document.querySelector('.ob__dots')).toHaveAttribute('aria-hidden', 'true');
+
+    await user.click(screen.getByRole('button', { name: '下一步' }));
+    expect(slide()).toEqual({ eyebrow: 'HOW IT WORKS', title: '三步装好一个工具', current: 1, prev: true, next: '下一步' });
+    expect([...document.querySelectorAll('.ob__step-chip')].map((c) => c.textContent)).toEqual([
+      '① 挑分类',
+      '② 点工具卡',
+      '③ 装本体',
+    ]);
+    await user.click(screen.getByRole('button', { name: '上一步' }));
+    expect(slide().current).toBe(0);
+    await user.click(screen.getByRole('button', { name: '下一步' }));
+    await user.click(screen.getByRole('button', { name: '下一步' }));
+    expect(slide()).toEqual({ eyebrow: 'SAFE', title: '放心重复点', current: 2, prev: true, next: '下一步' });
+    expect(screen.getByText('幂等安装 · 已装自动跳过 · 日志可追溯')).toHaveClass('ob__shield-tag');
+    await user.click(screen.getByRole('button', { name: '下一步' }));
+    expect(slide()).toEqual({ eyebrow: 'READY', title: '开始吧', current: 3, prev: true, next: '开始使用 →' });
+    expect(screen.getByText('11 个工具 · 4 个分类 · 全程免命令行')).toHaveClass('ob__go-tag');
+    expect(window.localStorage.getItem(onboardedKey)).toBeNull();
+
+    await user.click(screen.getByRole('button', { name: '开始使用 →' }));
+    expect(document.querySelector('.ob__mask')).toBeNull();
+    expect(window.localStorage.getItem(onboardedKey)).toBe('1');
+  });
+
+  it('ignores the mask and Escape; skip closes it from any slide', async () => {
+    const user = firstStart();
+    await user.click(screen.getByRole('button', { name: '下一步' }));
+    fireEvent.click(document.querySelector('.ob__mask')!);
+    await user.keyboard('{Escape}');
+    expect(slide().current).toBe(1);
+
+    await user.click(screen.getByRole('button', { name: '跳过' }));
+    expect(document.querySelector('.ob__mask')).toBeNull();
+    expect(window.localStorage.getItem(onboardedKey)).toBe('1');
+  });
+
+  it('shows no overlay to a returning user; the sidebar replays it from slide 1', async () => {
+    const user = userEvent.setup();
+    window.localStorage.setItem(onboardedKey, '1');
+    render(<App />);
+    expect(document.querySelector('.ob__mask')).toBeNull();
+    await user.click(screen.getByRole('button', { name: '? 功能介绍' }));
+    expect(screen.getByRole('button', { name: '? 功能介绍' })).toHaveAttribute('title', '重新查看功能介绍');
+    expect(slide().current).toBe(0);
+    await user.click(screen.getByRole('button', { name: '下一步' }));
+    await user.click(screen.getByRole('button', { name: '跳过' }));
+    window.localStorage.setItem(onboardedKey, 'x');
+    await user.click(screen.getByRole('button', { name: '? 功能介绍' }));
+    expect(slide().current).toBe(0);
+    await user.click(screen.getByRole('button', { name: '跳过' }));
+    expect(window.localStorage.getItem(onboardedKey)).toBe('1'); // stored again
+  });
+
+  it('still closes when the storage refuses the flag', async () => {
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new Error('quota');
+    });
+    const user = firstStart();
+    await user.click(screen.getByRole('button', { name: '跳过' }));
+    expect(document.querySelector('.ob__mask')).toBeNull();
+  });
+
+  it('keeps the interface running beneath it', async () => {
+    const host = installHost();
+    window.localStorage.removeItem(onboardedKey);
+    render(<App />);
+    expect(await screen.findByText('17 个工具 · 点卡片查看安装')).toBeInTheDocument();
+    await waitFor(() => expect(host.listenerCount('deep-link://new-url')).toBe(1));
+    act(() => host.emit('deep-link://new-url', ['mirecastle://install?pkg=uv']));
+    expect(screen.getByRole('heading', { level: 2, name: 'uv' })).toBeInTheDocument();
+    expect(document.querySelector('.ob__mask')).not.toBeNull();
+  });
+});
+
+describe('the guide viewer', () => {
+  const guide = '# uv\n\n## 这是什么\n\n- **快**';
+
+  it('shows the guide as raw text, folded, and copies all of it', async () => {
+    const host = installHost();
+    host.commands.read_guide = () => guide;
+    const writeText = vi.spyOn(navigator.clipboard, 'writeText');
+    const { user } = await openTool('uv', host);
+    const summary = await screen.findByText('📖 查看指南（这是什么 / 怎么用 / 常见问题）');
+    const details = summary.closest('details')!;
+    expect(details).not.toHaveAttribute('open');
+    expect(host.callsOf('read_guide')).toEqual([{ tool: 'uv' }]);
+    await waitFor(() => expect(details.querySelector('pre.hub__log')!.textContent).toBe(guide));
+
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    await user.click(screen.getByRole('button', { name: '📋 复制全文（给 AI 或自己存档）' }));
+    expect(writeText).toHaveBeenCalledWith(guide);
+    expect(screen.getByText('✅ 已复制')).toHaveClass('hub__ok');
+    act(() => vi.advanceTimersByTime(1500));
+    expect(screen.queryByText('✅ 已复制')).toBeNull();
+  });
+
+  it('reads "加载中…" until the answer comes; a copy then puts an empty text', async () => {
+    const host = installHost();
+    const answer = deferred<string>();
+    host.commands.read_guide = () => answer.promise;
+    const writeText = vi.spyOn(navigator.clipboard, 'writeText');
+    const { user } = await openTool('uv', host);
+    expect(document.querySelector('.hub__progress pre')!.textContent).toBe('加载中…');
+    await user.click(screen.getByRole('button', { name: '📋 复制全文（给 AI 或自己存档）' }));
+    expect(writeText).toHaveBeenCalledWith('');
+    expect(await screen.findByText('✅ 已复制')).toBeInTheDocument();
+    await act(async () => answer.resolve(guide));
+  });
+
+  it.each([
+    ['no guide', () => null],
+    ['a rejection', () => Promise.reject('read_guide: 缺少参数')],
+  ])('shows nothing for %s', async (_, read) => {
+    const host = installHost();
+    host.commands.read_guide = read;
+    await openTool('uv', host);
+    await waitFor(() => expect(host.callsOf('read_guide')).toHaveLength(1));
+    await act(async () => {});
+    expect(screen.queryByText(/查看指南/)).toBeNull();
+  });
+
+  it('drops the answer for a tool that is no longer shown', async () => {
+    const host = installHost();
+    const answers: Record<string, ReturnType<typeof deferred<string>>> = { uv: deferred(), wsl: deferred() };
+    host.commands.read_guide = ({ tool }) => answers[String(tool)].promise;
+    await openTool('uv', host);
+    await waitFor(() => expect(host.listenerCount('deep-link://new-url')).toBe(1));
+    act(() => host.emit('deep-link://new-url', ['mirecastle://install?pkg=wsl']));
+    await act(async () => answers.wsl.resolve('WSL guide'));
+    await act(async () => answers.uv.resolve('uv guide'));
+    expect(document.querySelector('.hub__progress pre')!.textContent).toBe('WSL guide');
+  });
+
+  it('shows nothing outside the desktop host, not even the loading state', () => {
+    const { container } = render(<GuidePanel toolId="uv" />);
+    expect(container).toBeEmptyDOMElement();
+  });
+
+  it('shows nothing when the clipboard refuses the copy', async () => {
+    const host = installHost();
+    host.commands.read_guide = () => guide;
+    vi.spyOn(navigator.clipboard, 'writeText').mockRejectedValue(new Error('denied'));
+    const alert = vi.fn();
+    vi.stubGlobal('alert', alert);
+    const { user } = await openTool('uv', host);
+    await user.click(await screen.findByRole('button', { name: '📋 复制全文（给 AI 或自己存档）' }));
+    await act(async () => {});
+    expect(screen.queryByText('✅ 已复制')).toBeNull();
+    expect(alert).not.toHaveBeenCalled();
+  });
+});
