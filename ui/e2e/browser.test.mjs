@@ -141,7 +141,7 @@ describe('built files', () => {
     assert.match(html, /<html lang="zh-CN">/);
     assert.match(html, /<title>Mirecastle Hub<\/title>/);
     // The root is empty, or holds the start page drawn at build time (scripts/build.sh).
-    assert.match(html, /<body>\s*<div id="root">(<main class="shell">[\s\S]*<\/main>)?<\/div>\s*<\/body>/);
+    assert.match(html, /<body>\s*(<div id="root"><\/div>|<div id="root" data-drawn=""><main class="shell">[\s\S]*<\/main><\/div>)\s*<\/body>/);
     const css = await readFile(join(dist, style), 'utf8');
     assert.doesNotMatch(css, /data:/);
   });
@@ -185,7 +185,7 @@ describe('in chromium', () => {
     assert.equal(await page.locator('.hub__card-head').count(), 0);
     await page.evaluate(() => window.__MIRECASTLE_BRIDGE__.releaseCatalogue());
     await page.getByRole('heading', { level: 2, name: 'NanaZip' }).waitFor();
-    assert.equal(await page.locator('#root').count(), 1);
+    assert.equal(await page.locator('#root:not([data-drawn])').count(), 1);
     assert.deepEqual(problems, []);
     await page.close();
   });

@@ -7,9 +7,9 @@ import './styles.css';
 // The built page may arrive with the start page already drawn into its root element
 // (tools/prerender.mjs), so the window's first frame holds the grid. The interface then
 // renders into a root element of its own, off the page, after that first frame, and takes
-// the drawn copy's place once it shows something of its own: its grid, the introduction,
-// or at once outside the desktop host, where no catalogue comes. A catalogue that never
-// comes hands over after a while all the same.
+// the drawn copy's place once it shows something of its own: its grid, a tool an install
+// link opened, the introduction, or at once outside the desktop host, where no catalogue
+// comes. A catalogue that never comes hands over after a while all the same.
 const handOverAfterMs = 5000;
 
 function mount(root: HTMLElement) {
@@ -21,7 +21,7 @@ function mount(root: HTMLElement) {
 }
 
 function showsItsOwn(live: HTMLElement): boolean {
-  return !isDesktopHost() || live.querySelector('.tcard, .ob__mask') !== null;
+  return !isDesktopHost() || live.querySelector('.tcard, .hub__card, .ob__mask') !== null;
 }
 
 // The button of `live` that stands where `button` stands in the drawn copy: the same

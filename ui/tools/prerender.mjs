@@ -16,10 +16,11 @@ try {
   const { startPageMarkup } = await vite.ssrLoadModule('/src/startPage.tsx');
   const page = new URL('../dist/index.html', import.meta.url);
   const html = readFileSync(page, 'utf8');
-  // The root element is the body's only element; a page drawn before is drawn again.
-  const root = /<div id="root">[\s\S]*<\/div>(\s*<\/body>)/;
+  // The root element is the body's only element; a page drawn before is drawn again. The
+  // mark tells scripts (the end-to-end tests) that the interface has not taken over yet.
+  const root = /<div id="root"[^>]*>[\s\S]*<\/div>(\s*<\/body>)/;
   if (!root.test(html)) throw new Error('dist/index.html has no root element at the end of its body');
-  writeFileSync(page, html.replace(root, (_, end) => `<div id="root">${startPageMarkup(tools)}</div>${end}`));
+  writeFileSync(page, html.replace(root, (_, end) => `<div id="root" data-drawn="">${startPageMarkup(tools)}</div>${end}`));
 } finally {
   await vite.close();
 }
