@@ -39,6 +39,40 @@ std::string dump_compact(const J& value) {
     return value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
 }
 
+// Text that holds something to escape or non-ASCII characters to check.
+void append_quoted_slowly(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out += '"';
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* run = p;  // the bytes from here to p go out unchanged
+    while (p != end) {
+        if (end - p >= 8 && plain_word(text::words::load(p))) {
+            p += 8;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(*p);
+        if (b >= 0x80) {
+            const auto d = text::decode_front(std::string_view(p, static_cast<std::size_t>(end - p)));
+            if (!d) {
+                // Invalid UTF-8: the library's replacement rules decide what is written.
+                out.resize(start);
+                out += dump_compact(Json(std::string(text)));
+                return;
+            }
+            p += d->length;
+        } else if (b < 0x20 || b == '"' || b == '\\') {
+            out.append(run, p);
+            append_escape(out, b);
+            run = ++p;
+        } else {
+            ++p;
+        }
+    }
+    out.append(run, p);
+    out += '"';
+}
+
 // Builds the document like the library's own reader, and stops at the first container that
 // would open one level too deep.
 class DepthLimitedReader {
@@ -102,44 +136,6 @@ bool is_plain_text(std::string_view text) {
     }
     return plain_word(text::words::load(last));
 }
-
-namespace {
-
-// Text that holds something to escape or non-ASCII characters to check.
-void append_quoted_slowly(std::string& out, std::string_view text) {
-    const std::size_t start = out.size();
-    out += '"';
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const char* run = p;  // the bytes from here to p go out unchanged
-    while (p != end) {
-        if (end - p >= 8 && plain_word(text::words::load(p))) {
-            p += 8;
-            continue;
-        }
-        const auto b = static_cast<unsigned char>(*p);
-        if (b >= 0x80) {
-            const auto d = text::decode_front(std::string_view(p, static_cast<std::size_t>(end - p)));
-            if (!d) {
-                // Invalid UTF-8: the library's replacement rules decide what is written.
-                out.resize(start);
-                out += dump_compact(Json(std::string(text)));
-                return;
-            }
-            p += d->length;
-        } else if (b < 0x20 || b == '"' || b == '\\') {
-            out.append(run, p);
-            append_escape(out, b);
-            run = ++p;
-        } else {
-            ++p;
-        }
-    }
-    out.append(run, p);
-    out += '"';
-}
-
-}  // namespace
 
 std::string compact(const Json& value) { return dump_compact(value); }
 std::string compact(const OrderedJson& value) { return dump_compact(value); }
