@@ -11,6 +11,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libgl1-mesa-dri
   xvfb xauth webkit2gtk-driver xdotool x11-utils xdg-utils fonts-wqy-microhei fonts-noto-color-emoji
   chromium
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32 wine wine64 dpkg-dev googletest xz-utils
 )
 
 missing=()

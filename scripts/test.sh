@@ -3,6 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+
+# The Windows targets' third-party libraries build in the background meanwhile (once per
+# machine; later runs find them cached).
+deps_out="$(mktemp)"
+nice scripts/windows/build-deps.sh >"$deps_out" &
+deps_job=$!
+
 scripts/build.sh
 
 status=0
@@ -10,4 +17,12 @@ ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
 if [ -f ui/package.json ]; then
   (cd ui && npm run --silent test) || status=1
 fi
+
+if wait "$deps_job"; then
+  scripts/windows/test.sh "$(cat "$deps_out")" || status=1
+else
+  echo "test: the Windows third-party build failed" >&2
+  status=1
+fi
+rm -f "$deps_out"
 exit "$status"

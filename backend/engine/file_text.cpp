@@ -20,11 +20,7 @@ std::uint64_t seconds_not_before_1970(Duration since_epoch) {
 
 }  // namespace
 
-std::string os_error_text(const std::error_code& error) {
-    const bool system = error.category() == std::system_category() || error.category() == std::generic_category();
-    if (!system) return error.message();
-    return platform::describe_os_error(error.value());
-}
+std::string os_error_text(const std::error_code& error) { return platform::describe_error(error); }
 
 Result<std::string> read_text_file(const std::filesystem::path& path) {
     std::string bytes;

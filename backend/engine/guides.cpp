@@ -3,6 +3,7 @@
 #include "engine/catalogue.hpp"
 #include "engine/file_text.hpp"
 #include "engine/resources_location.hpp"
+#include "platform/utf8_path.hpp"
 
 namespace hub {
 
@@ -16,7 +17,7 @@ std::optional<std::string> read_guide_in(std::string_view resources_directory, s
     const std::string_view tool_directory = script.substr(0, script.find('/'));
     const std::string guide =
         std::string(resources_directory) + "/" + std::string(tool_directory) + "/README.md";
-    auto text = read_text_file(guide);
+    auto text = read_text_file(platform::path_from_utf8(guide));
     if (!text) return std::nullopt;
     return std::move(text).value();
 }

@@ -55,6 +55,11 @@ std::string setup_script_path(std::string_view install_script) {
     return path;
 }
 
+std::string setup_command_line(std::string_view script_path) {
+    // Quoted: a resources directory may hold blanks (C:\Program Files\...).
+    return "powershell -NoProfile -ExecutionPolicy Bypass -File " + platform::quoted_for_interpreter(script_path);
+}
+
 Result<std::int32_t> run_with_progress(std::string_view command_line,
                                        const std::map<std::string, std::string>& env,
                                        const ProgressSink& emit) {
@@ -86,7 +91,7 @@ Result<std::int32_t> install_tool(std::string_view id, const std::map<std::strin
     const std::string script = setup_script_path(*tool->install_script);
     const std::string step = "运行 " + script;
     emit(ProgressLine{ProgressLevel::step, step});
-    return run_with_progress("powershell -NoProfile -ExecutionPolicy Bypass -File " + script, env, emit);
+    return run_with_progress(setup_command_line(script), env, emit);
 }
 
 }  // namespace hub

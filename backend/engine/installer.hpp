@@ -25,6 +25,9 @@ Result<std::int32_t> run_with_progress(std::string_view command_line,
                                        const std::map<std::string, std::string>& env,
                                        const ProgressSink& emit);
 
+// The line that runs a setup script under PowerShell, the script's path quoted.
+std::string setup_command_line(std::string_view script_path);
+
 // <resources directory>/<install_script>, e.g. ".../resources/uv/setup-uv.ps1".
 std::string setup_script_path(std::string_view install_script);
 

@@ -3,6 +3,7 @@
 #include "common/unicode_text.hpp"
 #include "engine/user_environment.hpp"
 #include "platform/user_locations.hpp"
+#include "platform/utf8_path.hpp"
 
 namespace hub {
 
@@ -32,7 +33,7 @@ std::optional<fs::path> parent_of(const fs::path& path) {
 std::optional<std::string> file_stem_text(const fs::path& path) {
     const fs::path name = path.filename();
     if (name.empty() || name == "." || name == "..") return std::nullopt;
-    std::string stem = path.stem().string();
+    std::string stem = platform::utf8_from_path(path.stem());
     if (!text::is_valid_utf8(stem)) return std::nullopt;
     return stem;
 }
@@ -42,11 +43,12 @@ std::string backup_prefix(std::string_view stem) { return std::string(stem) + ".
 fs::path backup_file_path(const fs::path& path, std::uint64_t seconds) {
     const fs::path name = path.filename();
     if (name.empty() || name == "." || name == "..") return path;
-    return path.parent_path() / (backup_prefix(path.stem().string()) + std::to_string(seconds));
+    return path.parent_path() /
+           platform::path_from_utf8(backup_prefix(platform::utf8_from_path(path.stem())) + std::to_string(seconds));
 }
 
 bool is_backup_name(const fs::directory_entry& entry, std::string_view prefix) {
-    return entry.path().filename().string().starts_with(prefix);
+    return platform::utf8_from_path(entry.path().filename()).starts_with(prefix);
 }
 
 }  // namespace hub

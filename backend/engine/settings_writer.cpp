@@ -6,6 +6,7 @@
 #include "engine/settings_document.hpp"
 #include "engine/settings_paths.hpp"
 #include "platform/file_store.hpp"
+#include "platform/utf8_path.hpp"
 
 namespace hub {
 
@@ -74,7 +75,7 @@ EnvMap read_current_config(std::string_view target) {
 Status restore_backup(std::string_view target, std::string_view bak_path) {
     if (holds_nul(target) || holds_nul(bak_path)) return fail(kNulInPathText);
     const fs::path path = expand_user_profile(target);
-    const fs::path backup = fs::path(std::string(bak_path));
+    const fs::path backup = platform::path_from_utf8(bak_path);
     if (!path_exists(backup)) return fail("备份文件不存在");
     // A restore bound to fail takes no backup: the backups of its retries would count
     // against the good ones at the next prune.

@@ -12,42 +12,12 @@
 #include "platform/child_process.hpp"
 #include "platform/os_error.hpp"
 #include "platform/windows_command_line.hpp"
+#include "support/child_run.hpp"
 
 namespace hub::platform {
 namespace {
 
-// Collects both streams whole.
-class CollectingSink final : public OutputSink {
-public:
-    ReadOn on_bytes(OutputStream stream, std::string_view bytes) override {
-        text[static_cast<int>(stream)].append(bytes);
-        return ReadOn::go_on;
-    }
-    ReadOn on_end(OutputStream stream, const std::optional<std::string>& error) override {
-        ended[static_cast<int>(stream)] = !error;
-        return ReadOn::go_on;
-    }
-    std::array<std::string, 2> text;
-    std::array<bool, 2> ended{false, false};
-};
-
-struct Finished {
-    std::string out;
-    std::string err;
-    std::int32_t code = 0;
-};
-
-Finished run_to_end(const std::string& line, const ChildOptions& options = {}) {
-    auto started = ChildProcess::start(line, options);
-    EXPECT_TRUE(started.child) << started.failure;
-    if (!started.child) return {};
-    CollectingSink sink;
-    EXPECT_EQ(started.child->pump(sink), PumpEnd::streams_ended);
-    EXPECT_TRUE(sink.ended[0] && sink.ended[1]);
-    const ExitWait exit = started.child->wait();
-    EXPECT_EQ(exit.outcome, ExitWait::Outcome::exited) << exit.failure;
-    return {sink.text[0], sink.text[1], exit.code};
-}
+using testing::run_to_end;
 
 TEST(ChildProcess, RunsTheLineThroughTheShellWithBothStreamsApart) {
     const auto run = run_to_end("echo out; echo err >&2; printf '%s' \"$0\"");
@@ -147,25 +117,17 @@ TEST(ChildProcess, SinkCanStopAndWaitStillDrainsWhatIsLeft) {
     EXPECT_EQ(started.child->wait().outcome, ExitWait::Outcome::failed);
 }
 
-TEST(WindowsCommandLine, QuotesOneArgumentForTheRuntimeSplitter) {
+// The interpreter gets every line verbatim between the quotes that /s strips.
+TEST(WindowsCommandLine, HandsTheInterpreterTheLineAsTyped) {
     const std::pair<std::string, std::string> cases[] = {
-        {"claude --version", R"("claude --version")"},
+        {"claude --version", R"("cmd" /s /c "claude --version")"},
         {R"(reg query "HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout" /v "Scancode Map")",
-         R"("reg query \"HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout\" /v \"Scancode Map\"")"},
-        {"", R"("")"},
-        {"bare", "bare"},
-        {"tab\there", "\"tab\there\""},
-        {R"(say"hi")", R"(say\"hi\")"},
-        {R"(a\"b)", R"(a\\\"b)"},
-        {R"(a\\"b c)", R"("a\\\\\"b c")"},
-        {R"(dir C:\x\)", R"("dir C:\x\\")"},
-        {R"(C:\x\\)", R"(C:\x\\)"},
-        {R"(a\b c)", R"("a\b c")"},
+         R"("cmd" /s /c "reg query "HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout" /v "Scancode Map"")"},
+        {R"("C:\Program Files\x\setup.ps1")", R"("cmd" /s /c ""C:\Program Files\x\setup.ps1"")"},
+        {R"(echo a\ & ver | find "x")", R"("cmd" /s /c "echo a\ & ver | find "x"")"},
+        {"", R"("cmd" /s /c "")"},
     };
-    for (const auto& [argument, written] : cases) EXPECT_EQ(quote_windows_argument(argument), written) << argument;
-    EXPECT_EQ(interpreter_command_line("claude --version"), R"("cmd" /c "claude --version")");
-    EXPECT_EQ(interpreter_command_line(R"(reg query "HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout" /v "Scancode Map")"),
-              R"("cmd" /c "reg query \"HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout\" /v \"Scancode Map\"")");
+    for (const auto& [line, written] : cases) EXPECT_EQ(interpreter_command_line(line), written) << line;
 }
 
 }  // namespace

@@ -203,6 +203,21 @@ TEST(InstallTool, FloodOnStandardErrorDoesNotStall) {
     EXPECT_THAT(streams.err, ElementsAreArray(std::vector<Line>(3, {"err", piece})));
 }
 
+// A script path holding blanks and characters special to the interpreter reaches PowerShell
+// as one argument.
+TEST(InstallTool, ScriptPathWithBlanksReachesPowerShellWhole) {
+    const FakeSetupScript scratch("");
+    const fs::path script = fs::path(scratch.env()["HUB_FAKE_SCRIPTS"].get<std::string>()) / "Program Files & 'x'" / "setup.ps1";
+    fs::create_directories(script.parent_path());
+    std::ofstream(script, std::ios::binary) << "echo \"[OK] $0\"\n";
+    std::vector<std::string> lines;
+    const auto code = run_with_progress(setup_command_line(script.string()), {{"PATH", path_with_fakes()}},
+                                        [&](const ProgressLine& line) { lines.push_back(std::string(line.text)); });
+    ASSERT_TRUE(code) << code.error();
+    EXPECT_EQ(*code, 0);
+    EXPECT_THAT(lines, ElementsAreArray(std::vector<std::string>{"[OK] " + script.string(), "exit code: 0"}));
+}
+
 TEST(InstallTool, UnknownIdIsRejectedWithoutEvents) {
     for (const std::string id : {"nope", "UV", " uv", "uv "}) {
         const auto outcome = testing::call_command("install_tool", {{"id", id}});

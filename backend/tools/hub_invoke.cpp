@@ -13,9 +13,11 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/dispatch.hpp"
 #include "common/json_text.hpp"
+#include "platform/program_entry.hpp"
 
 namespace {
 
@@ -46,18 +48,20 @@ int usage(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage("missing command");
-    const std::string command = argv[1];
+    hub::platform::use_binary_standard_streams();
+    const std::vector<std::string> args = hub::platform::program_arguments(argc, argv);
+    if (args.size() < 2) return usage("missing command");
+    const std::string command = args[1];
 
     hub::Payload payload = hub::json::Json::object();
-    if (argc == 4 && std::string_view(argv[2]) == "--raw") {
-        const std::string_view raw = argv[3];
+    if (args.size() == 4 && args[2] == "--raw") {
+        const std::string_view raw = args[3];
         payload = hub::RawBytes{{raw.begin(), raw.end()}};
-    } else if (argc == 3) {
-        auto parsed = hub::json::parse_strict(argv[2]);
+    } else if (args.size() == 3) {
+        auto parsed = hub::json::parse_strict(args[2]);
         if (!parsed) return usage(("the payload is not one JSON text: " + parsed.error()).c_str());
         payload = std::move(*parsed);
-    } else if (argc != 2) {
+    } else if (args.size() != 2) {
         return usage("too many arguments");
     }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/processes.hpp"
+#include "platform/utf8_path.hpp"
 
 namespace hub::platform {
 
@@ -46,12 +47,12 @@ std::optional<std::uint64_t> temporary_file_writer(std::string_view entry_name, 
 
 void remove_stale_temporaries(const std::filesystem::path& directory, const std::filesystem::path& file_name) {
     namespace fs = std::filesystem;
-    const std::string name = file_name.string();
+    const std::string name = utf8_from_path(file_name);
     std::vector<fs::path> stale;
     std::error_code error;
     fs::directory_iterator listing(directory.empty() ? fs::path(".") : directory, error);
     for (; !error && listing != fs::directory_iterator(); listing.increment(error)) {
-        const auto writer = temporary_file_writer(listing->path().filename().string(), name);
+        const auto writer = temporary_file_writer(utf8_from_path(listing->path().filename()), name);
         if (writer && !process_is_running(*writer)) stale.push_back(listing->path());
     }
     for (const fs::path& entry : stale) {

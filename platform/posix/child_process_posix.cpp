@@ -85,12 +85,6 @@ private:
     bool ok_ = false;
 };
 
-bool valid_entry(const EnvironmentEntry& entry) {
-    const auto has_nul = [](const std::string& s) { return s.find('\0') != std::string::npos; };
-    return !entry.name.empty() && entry.name.find('=') == std::string::npos && !has_nul(entry.name) &&
-           !has_nul(entry.value);
-}
-
 // The inherited environment with the extra entries laid over it, as "NAME=value" texts.
 std::vector<std::string> child_environment(const std::vector<EnvironmentEntry>& extra) {
     std::map<std::string, std::string, std::less<>> overlay;
@@ -210,7 +204,7 @@ ChildProcess::~ChildProcess() = default;
 ChildProcess::Started ChildProcess::start(std::string_view command_line, const ChildOptions& options) {
     Started started;
     for (const auto& entry : options.extra_environment) {
-        if (!valid_entry(entry)) {
+        if (!valid_environment_entry(entry)) {
             started.failure = describe_os_error(EINVAL);
             return started;
         }
@@ -259,6 +253,19 @@ ChildProcess::Started ChildProcess::start(std::string_view command_line, const C
     state->exit_notice.reset(open_exit_notice(pid));
     started.child.emplace(ChildProcess(std::move(state)));
     return started;
+}
+
+std::string quoted_for_interpreter(std::string_view word) {
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    quoted += '\'';
+    return quoted;
 }
 
 bool ChildProcess::has_standard_output() const {

@@ -16,4 +16,13 @@ std::string describe_os_error(int code) {
 
 std::string describe_last_os_error() { return describe_os_error(errno); }
 
+std::string describe_error(const std::error_code& error) {
+    // Here the system's codes are errno values: both categories read the same table.
+    if (error.category() == std::system_category() || error.category() == std::generic_category()) {
+        return describe_os_error(error.value());
+    }
+    // Our own categories carry their whole text.
+    return error.message();
+}
+
 }  // namespace hub::platform

@@ -1,7 +1,6 @@
 #include "host/host.hpp"
 
 #include <gtk/gtk.h>
-#include <sys/random.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "host/main_thread.hpp"
 #include "host/web_context.hpp"
 #include "lib/fatal.hpp"
+#include "platform/random_bytes.hpp"
 
 namespace hub::shell {
 
@@ -21,12 +21,7 @@ constexpr std::string_view kAutomationFlag = "--automation";
 
 std::string random_token() {
     unsigned char bytes[16] = {};
-    std::size_t filled = 0;
-    while (filled < sizeof bytes) {
-        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got <= 0) fatal("no random bytes for the bridge token");
-        filled += static_cast<std::size_t>(got);
-    }
+    if (platform::fill_random_bytes(bytes, sizeof bytes)) fatal("no random bytes for the bridge token");
     static const char hex[] = "0123456789abcdef";
     std::string token;
     for (const unsigned char b : bytes) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/single_instance.hpp"
+#include "probe_report.hpp"
 
 namespace {
 
@@ -53,19 +54,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments{argv[0]};
     arguments.insert(arguments.end(), argv + 3, argv + argc);
     auto acquired = SingleInstanceGuard::acquire(argv[1], hub::platform::this_launch(arguments));
-    const char* outcome = acquired.outcome == SingleInstanceGuard::Outcome::first         ? "first"
-                          : acquired.outcome == SingleInstanceGuard::Outcome::handed_over ? "handed_over"
-                                                                                          : "unguarded";
-    std::printf("%s\n", outcome);
+    std::printf("%s\n", hub::testing::outcome_name(acquired.outcome));
     std::fflush(stdout);
     if (!acquired.guard || std::string(argv[2]) != "serve") return 0;
 
     TaskQueue queue;
     acquired.guard->receive(
         [](hub::platform::HandOver launch) {
-            std::string line = "handover\t" + launch.working_directory;
-            for (const auto& argument : launch.arguments) line += "\t" + argument;
-            std::printf("%s\n", line.c_str());
+            std::printf("%s\n", hub::testing::hand_over_line(launch).c_str());
             std::fflush(stdout);
         },
         [&queue](std::function<void()> task) { queue.post(std::move(task)); });

@@ -68,10 +68,4 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::map<std:
     return run;
 }
 
-ProgramRun run_hub_invoke(const std::vector<std::string>& args, const std::map<std::string, std::string>& env_overrides) {
-    std::vector<std::string> argv{HUB_INVOKE_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_program(argv, env_overrides);
-}
-
 }  // namespace hub::testing

@@ -1,20 +1,25 @@
 #include "support/scratch_directory.hpp"
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+
+#include "platform/utf8_path.hpp"
 
 namespace hub::testing {
 
 namespace fs = std::filesystem;
 
 ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "hub-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch directory");
-    path_ = pattern;
+    // A fresh name that no one else holds: create_directory fails on a taken one.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path_ = fs::temp_directory_path() / ("hub-test-" + std::to_string(random()));
+        if (fs::create_directory(path_)) return;
+    }
+    throw std::runtime_error("cannot create a scratch directory");
 }
 
 ScratchDirectory::~ScratchDirectory() {
@@ -22,8 +27,12 @@ ScratchDirectory::~ScratchDirectory() {
     fs::remove_all(path_, ignored);
 }
 
+fs::path ScratchDirectory::operator/(std::string_view relative) const {
+    return path_ / platform::path_from_utf8(relative);
+}
+
 fs::path ScratchDirectory::write(std::string_view relative, std::string_view bytes) const {
-    const fs::path file = path_ / relative;
+    const fs::path file = *this / relative;
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

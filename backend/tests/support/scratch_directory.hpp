@@ -17,7 +17,8 @@ public:
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view relative) const { return path_ / relative; }
+    // `relative` is UTF-8 text.
+    std::filesystem::path operator/(std::string_view relative) const;
 
     // Writes `bytes` to the file at `relative`, creating missing directories; gives its path.
     std::filesystem::path write(std::string_view relative, std::string_view bytes) const;

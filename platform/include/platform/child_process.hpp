@@ -3,9 +3,9 @@
 // output and standard error piped and read at the same time, so that neither pipe can
 // fill up and stall the child.
 //
-// The command line travels to the interpreter as one argument, untouched: `cmd /c <line>`
-// on Windows, `/bin/sh -c <line>` elsewhere, where the child starts with SIGPIPE at its
-// default whatever this process does with it. Nothing here ever ends a child: a child that
+// The command line reaches the interpreter untouched: `cmd /s /c "<line>"` on Windows (see
+// windows_command_line.hpp), `/bin/sh -c <line>` elsewhere, where the child starts with
+// SIGPIPE at its default whatever this process does with it. Nothing here ever ends a child: a child that
 // is given up runs on by itself.
 
 #include <chrono>
@@ -35,6 +35,10 @@ struct ChildOptions {
     std::vector<EnvironmentEntry> extra_environment;
     ChildInput input = ChildInput::inherited;
 };
+
+// Whether an entry can be laid over the environment: a name that is not empty and holds
+// neither "=" nor NUL, and a value without NUL.
+bool valid_environment_entry(const EnvironmentEntry& entry);
 
 // What the reader wants after each piece of output.
 enum class ReadOn { go_on, stop };
@@ -108,5 +112,10 @@ struct ChildProcess::Started {
     std::optional<ChildProcess> child;
     std::string failure;  // the system's description of why the child could not start
 };
+
+// `word` as one word of a command line for the interpreter, whatever blanks or characters
+// special to it the word holds: in double quotes for `cmd` (a Windows path holds none), in
+// single quotes for /bin/sh.
+std::string quoted_for_interpreter(std::string_view word);
 
 }  // namespace hub::platform

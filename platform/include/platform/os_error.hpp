@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 namespace hub::platform {
 
@@ -10,5 +11,10 @@ std::string describe_os_error(int code);
 
 // The same for the calling thread's last error (errno on POSIX, GetLastError on Windows).
 std::string describe_last_os_error();
+
+// An error code described by its own category: a system error as above, a C library
+// (errno) value by the C library's text, so that the two numbering schemes never mix where
+// they differ (on Windows). Any other category's message stands alone.
+std::string describe_error(const std::error_code& error);
 
 }  // namespace hub::platform

@@ -1,0 +1,22 @@
+#pragma once
+// What the single-instance probes print, the same on every system.
+
+#include <string>
+
+#include "platform/single_instance.hpp"
+
+namespace hub::testing {
+
+inline const char* outcome_name(platform::SingleInstanceGuard::Outcome outcome) {
+    using Outcome = platform::SingleInstanceGuard::Outcome;
+    return outcome == Outcome::first ? "first" : outcome == Outcome::handed_over ? "handed_over" : "unguarded";
+}
+
+// "handover", the working directory and the arguments, separated by tabs.
+inline std::string hand_over_line(const platform::HandOver& launch) {
+    std::string line = "handover\t" + launch.working_directory;
+    for (const auto& argument : launch.arguments) line += "\t" + argument;
+    return line;
+}
+
+}  // namespace hub::testing

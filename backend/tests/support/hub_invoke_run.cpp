@@ -1,0 +1,12 @@
+// hub-invoke run as a program, the same on every system.
+#include "support/program_run.hpp"
+
+namespace hub::testing {
+
+ProgramRun run_hub_invoke(const std::vector<std::string>& args, const std::map<std::string, std::string>& env_overrides) {
+    std::vector<std::string> argv{HUB_INVOKE_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, env_overrides);
+}
+
+}  // namespace hub::testing

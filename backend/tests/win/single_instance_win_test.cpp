@@ -1,0 +1,131 @@
+// The single-instance guard and the URL-scheme registration between real processes under
+// Wine: the named mutex, the guard window, the copy-data hand-over and the registry values.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/command_runner.hpp"
+#include "platform/child_process.hpp"
+#include "support/program_run.hpp"
+
+namespace hub {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ChildProcess;
+using platform::OutputStream;
+using platform::PumpEnd;
+using platform::ReadOn;
+using testing::run_program;
+
+std::string native(const char* path) {
+    const auto text = fs::path(path).make_preferred().u8string();
+    return std::string(text.begin(), text.end());
+}
+
+const std::string kProbe = native(HUB_SINGLE_INSTANCE_PROBE);
+
+// A probe left running, its standard output read line by line.
+class RunningProbe {
+public:
+    explicit RunningProbe(const std::string& arguments)
+        : started_(ChildProcess::start("\"" + kProbe + "\" " + arguments, {})) {}
+
+    bool started() const { return started_.child.has_value(); }
+    // The next line without its line end; nullopt at the end or after 30 s.
+    std::optional<std::string> read_line() {
+        for (;;) {
+            if (const auto end = pending_.find('\n'); end != std::string::npos) {
+                std::string line = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                return line;
+            }
+            LineSink sink{pending_};
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            if (started_.child->pump(sink, deadline) != PumpEnd::stopped) return std::nullopt;
+        }
+    }
+    platform::ExitWait wait() { return started_.child->wait(std::chrono::steady_clock::now() + std::chrono::seconds(30)); }
+
+private:
+    struct LineSink final : platform::OutputSink {
+        explicit LineSink(std::string& pending) : pending(pending) {}
+        ReadOn on_bytes(OutputStream stream, std::string_view bytes) override {
+            if (stream != OutputStream::standard_output) return ReadOn::go_on;
+            pending.append(bytes);
+            return bytes.find('\n') == std::string_view::npos ? ReadOn::go_on : ReadOn::stop;
+        }
+        ReadOn on_end(OutputStream, const std::optional<std::string>&) override { return ReadOn::go_on; }
+        std::string& pending;
+    };
+    ChildProcess::Started started_;
+    std::string pending_;
+};
+
+std::string current_directory() {
+    const auto text = fs::current_path().u8string();
+    return std::string(text.begin(), text.end());
+}
+
+TEST(WindowsSingleInstance, LaterLaunchesHandOverThroughTheGuardWindow) {
+    const std::string id = "com.example.win-probe";
+    RunningProbe first(id + " serve");
+    ASSERT_TRUE(first.started());
+    ASSERT_EQ(first.read_line(), "first");
+
+    // A second process finds the mutex and the window, hands over and exits with 0.
+    const auto later = run_program({kProbe, id, "once", "a|b", "mirecastle://install?pkg=uv"});
+    EXPECT_EQ(later.exit_code, 0);
+    EXPECT_EQ(later.output, "handed_over\n");
+    EXPECT_EQ(first.read_line(),
+              "handover\t" + current_directory() + "\t" + kProbe + "\ta\tb\tmirecastle://install?pkg=uv");
+
+    // The guard window as a later launch sees it, and a copy-data message of another kind.
+    const HWND window = ::FindWindowW(L"com.example.win-probe-sic", L"com.example.win-probe-siw");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(::GetWindowLongPtrW(window, GWL_EXSTYLE) & 0x080800A0, 0x080800A0);
+    EXPECT_EQ(::GetWindowLongPtrW(window, GWL_STYLE) & 0x90000000, 0x90000000);
+    char other[] = "x|y";
+    COPYDATASTRUCT data{7, sizeof other, other};
+    EXPECT_EQ(::SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 1);
+
+    // The next line is the next hand-over: the other message printed nothing.
+    EXPECT_EQ(run_program({kProbe, id, "once", "--quit"}).output, "handed_over\n");
+    EXPECT_EQ(first.read_line(), "handover\t" + current_directory() + "\t" + kProbe + "\t--quit");
+    EXPECT_EQ(first.wait().code, 0);
+
+    // Released at exit: the next launch is the first again.
+    EXPECT_EQ(run_program({kProbe, id, "once"}).output, "first\n");
+}
+
+TEST(WindowsSingleInstance, TakenNameWithoutAGuardWindowRunsUnguarded) {
+    const HANDLE taken = ::CreateMutexW(nullptr, FALSE, L"com.example.win-lone-sim");
+    ASSERT_NE(taken, nullptr);
+    const auto run = run_program({kProbe, "com.example.win-lone", "once"});
+    ::CloseHandle(taken);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, "unguarded\n");
+}
+
+TEST(WindowsUrlScheme, TheFourValuesAreReadBackByASecondProcess) {
+    const std::string probe = native(HUB_URL_SCHEME_PROBE);
+    // The probe prints the error code in text mode: "0" and a CRLF.
+    ASSERT_EQ(run_program({probe, "register"}).output, "0\r\n");
+    const auto query = run_capture(R"(reg query "HKCU\Software\Classes\mirecastle" /s)");
+    [[maybe_unused]] const auto removed = run_capture(R"(reg delete "HKCU\Software\Classes\mirecastle" /f)");
+    ASSERT_TRUE(query) << query.error();
+    using ::testing::HasSubstr;
+    EXPECT_THAT(*query, HasSubstr("(Default)    REG_SZ    URL:com.example.probe protocol\r\n"));
+    EXPECT_THAT(*query, HasSubstr("URL Protocol    REG_SZ    \r\n"));
+    EXPECT_THAT(*query, HasSubstr("\\DefaultIcon\r\n    (Default)    REG_SZ    " + probe + ",0\r\n"));
+    EXPECT_THAT(*query, HasSubstr("\\shell\\open\\command\r\n    (Default)    REG_SZ    \"" + probe + "\" \"%1\"\r\n"));
+}
+
+}  // namespace
+}  // namespace hub

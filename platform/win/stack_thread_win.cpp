@@ -1,0 +1,30 @@
+#include "platform/stack_thread.hpp"
+
+#include <windows.h>
+
+#include <limits>
+
+#include "unique_handle.hpp"
+
+namespace hub::platform {
+
+namespace {
+
+DWORD WINAPI thread_entry(void* arg) {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return 0;
+}
+
+}  // namespace
+
+std::error_code run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& body) {
+    if (stack_bytes > std::numeric_limits<SIZE_T>::max() / 2) return {ERROR_NOT_ENOUGH_MEMORY, std::system_category()};
+    // The size reserves the stack's address range; pages are committed as it grows.
+    const UniqueHandle thread(::CreateThread(nullptr, stack_bytes, thread_entry, const_cast<std::function<void()>*>(&body),
+                                             STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    if (!thread.open()) return {static_cast<int>(::GetLastError()), std::system_category()};
+    ::WaitForSingleObject(thread.get(), INFINITE);
+    return {};
+}
+
+}  // namespace hub::platform
