@@ -34,7 +34,7 @@ try {
         if (!res) return false;
         running = false;
         const ms = performance.now() - t0;
-        done({ ms, maxGap, result: res.textContent, summary: document.querySelector('.hub__progress summary')?.textContent });
+        done({ ms, maxGap, result: res.textContent, summary: [...document.querySelectorAll('.hub__progress summary')].map((s) => s.textContent).find((t) => t.startsWith('脚本输出')) });
         return true;
       };
       const obs = new MutationObserver(() => { if (check()) obs.disconnect(); });
