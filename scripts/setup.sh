@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git clang-14 libclang-rt-14-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev ca-certificates openssl libbrotli-dev libidn2-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgl1-mesa-dri

@@ -17,6 +17,9 @@ ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
 if [ -f ui/package.json ]; then
   (cd ui && npm run --silent test) || status=1
 fi
+# The unit tests again under AddressSanitizer, UndefinedBehaviorSanitizer and
+# ThreadSanitizer, and the fuzz targets for a bounded time.
+scripts/sanitize.sh || status=1
 
 if wait "$deps_job"; then
   scripts/windows/test.sh "$(cat "$deps_out")" || status=1
