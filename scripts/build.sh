@@ -6,4 +6,11 @@ if [ -f ui/package.json ]; then
   (cd ui && npm run --silent build)
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUB_WERROR=ON >/dev/null
+if [ -f ui/package.json ]; then
+  # The interface's start page, drawn into its index.html with the backend's own catalogue.
+  cmake --build build --target hub-invoke >/dev/null
+  answer=$(build/backend/hub-invoke list_tools)
+  printf '%s' "${answer#ok }" >build/catalogue.json
+  (cd ui && node tools/prerender.mjs ../build/catalogue.json)
+fi
 cmake --build build

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "commands/event_names.hpp"
 #include "common/json_text.hpp"
 #include "common/result.hpp"
 
@@ -56,6 +57,11 @@ public:
     virtual ~EventEmitter() = default;
     // Delivers `payload_json` (compact JSON) to every listener of `event`.
     virtual Status emit(std::string_view event, std::string payload_json) = 0;
+    // The same for a name that has been checked already, as an install run checks its own
+    // once for all its lines; an emitter that checks names need not check it again.
+    virtual Status emit_checked(const CheckedEventName& event, std::string payload_json) {
+        return emit(event.view(), std::move(payload_json));
+    }
 };
 
 // The application handle a command reaches the host through; copies share the host.

@@ -16,4 +16,9 @@ bool is_valid_event_name(std::string_view name) {
     return true;
 }
 
+std::optional<CheckedEventName> CheckedEventName::check(std::string name) {
+    if (!is_valid_event_name(name)) return std::nullopt;
+    return CheckedEventName(std::move(name));
+}
+
 }  // namespace hub

@@ -11,9 +11,12 @@ CommandOutcome install_tool_task(const CommandCall& call) {
     if (!args) return args.failure();
     const auto& [id, env] = *args;
 
-    const std::string event = progress_event_name(id);
-    // A line whose event cannot go out is simply missing from the page; the run goes on.
-    const auto code = install_tool(id, env, [&](const ProgressLine& line) { (void)emit_progress(app, event, line); });
+    // The name is checked once for the whole run. A line whose event cannot go out (a name
+    // outside the rule, a delivery error) is simply missing from the page; the run goes on.
+    const auto event = CheckedEventName::check(progress_event_name(id));
+    const auto code = install_tool(id, env, [&](const ProgressLine& line) {
+        if (event) (void)emit_progress(app, *event, line);
+    });
     if (!code) return code.failure();
     return json_answer(json::Json(*code));
 }

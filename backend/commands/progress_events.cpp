@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "commands/event_names.hpp"
 
 namespace hub {
 
@@ -11,9 +10,14 @@ std::string progress_event_name(std::string_view tool_id) {
 }
 
 Status emit_progress(const AppHandle& app, std::string_view event, const ProgressLine& line) {
-    if (!is_valid_event_name(event)) return fail("invalid event name: " + std::string(event));
+    const auto checked = CheckedEventName::check(std::string(event));
+    if (!checked) return fail("invalid event name: " + std::string(event));
+    return emit_progress(app, *checked, line);
+}
+
+Status emit_progress(const AppHandle& app, const CheckedEventName& event, const ProgressLine& line) {
     if (!app) return fail("no application handle to emit through");
-    return app->emit(event, progress_line_json(line));
+    return app->emit_checked(event, progress_line_json(line));
 }
 
 }  // namespace hub

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "commands/command_call.hpp"
+#include "commands/event_names.hpp"
 #include "common/result.hpp"
 #include "engine/install/progress_line.hpp"
 
@@ -15,5 +16,7 @@ std::string progress_event_name(std::string_view tool_id);
 // Checks the event name, then delivers the line's JSON form to every listener through the
 // application handle. Fails for an invalid name, a missing handle or a delivery error.
 Status emit_progress(const AppHandle& app, std::string_view event, const ProgressLine& line);
+// The same for a name checked beforehand, as a run does once for all its lines.
+Status emit_progress(const AppHandle& app, const CheckedEventName& event, const ProgressLine& line);
 
 }  // namespace hub

@@ -30,8 +30,13 @@ std::string too_deeply_nested();
 std::string compact(const Json& value);
 std::string compact(const OrderedJson& value);
 
-// One JSON string literal for the given text.
+// One JSON string literal for the given text, written as compact() writes a string value.
 std::string quote(std::string_view text);
+// The same literal appended to `out`.
+void append_quoted(std::string& out, std::string_view text);
+// True when every byte of `text` stands in a string literal as it is (printable ASCII other
+// than the quotation mark and the backslash), so the literal is the text in quotes.
+bool is_plain_text(std::string_view text);
 
 // Exactly one JSON value, optionally surrounded by JSON white space. A byte-order mark,
 // an empty text, anything after the value or nesting deeper than kMaxNestingDepth makes

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "common/byte_words.hpp"
+
 namespace hub::text {
 
 namespace {
@@ -18,6 +20,16 @@ constexpr Range kLetterDigitRanges[] = {
 };
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Eight bytes at a time, the last word overlapping the one before it; false below 8 bytes.
+bool is_ascii(std::string_view bytes) {
+    if (bytes.size() < 8) return false;
+    const char* const last = bytes.data() + bytes.size() - 8;
+    for (const char* p = bytes.data(); p < last; p += 8) {
+        if (words::any_high_bit(words::load(p))) return false;
+    }
+    return !words::any_high_bit(words::load(last));
+}
 
 }  // namespace
 
@@ -46,8 +58,13 @@ std::optional<Decoded> decode_front(std::string_view bytes) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
+    if (is_ascii(bytes)) return true;
     while (!bytes.empty()) {
-        // Fast path over ASCII.
+        // Fast paths over ASCII: eight bytes at a time, then one.
+        if (bytes.size() >= 8 && !words::any_high_bit(words::load(bytes.data()))) {
+            bytes.remove_prefix(8);
+            continue;
+        }
         if (static_cast<unsigned char>(bytes[0]) < 0x80) {
             bytes.remove_prefix(1);
             continue;
@@ -81,6 +98,12 @@ bool is_letter_or_digit(char32_t cp) {
 
 std::string_view trim_start(std::string_view utf8) {
     while (!utf8.empty()) {
+        const auto b = static_cast<unsigned char>(utf8[0]);
+        if (b < 0x80) {
+            if (!is_white_space(b)) break;
+            utf8.remove_prefix(1);
+            continue;
+        }
         const auto d = decode_front(utf8);
         if (!d || !is_white_space(d->cp)) break;
         utf8.remove_prefix(d->length);

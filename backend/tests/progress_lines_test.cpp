@@ -138,10 +138,16 @@ TEST(EmitProgress, ChecksTheNameThenDeliversTheJson) {
     EXPECT_FALSE(emit_progress(app, "install-progress:bad id", line));
     EXPECT_FALSE(emit_progress(app, "", line));
     EXPECT_FALSE(emit_progress(nullptr, progress_event_name("uv"), line));
+    // A run checks its name once and then sends every line under it.
+    EXPECT_FALSE(CheckedEventName::check("install-progress:bad id"));
+    const auto checked = CheckedEventName::check(progress_event_name("git"));
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(emit_progress(app, *checked, line));
     const auto events = emitter->events();
-    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].name, "install-progress:uv");
     EXPECT_EQ(events[0].payload_json, R"({"level":"step","text":"[*] go"})");
+    EXPECT_EQ(events[1].name, "install-progress:git");
 }
 
 }  // namespace

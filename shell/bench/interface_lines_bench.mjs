@@ -11,7 +11,15 @@ try {
   await driver.request('POST', driver.s('/timeouts'), { script: 600000 });
   await driver.waitFor('return document.readyState === "complete"', 'the page');
   await driver.execute(`localStorage.setItem('mirecastle_hub_onboarded_v1', '1'); window.__oldPage = 1; location.reload(); return 1;`);
-  await driver.waitFor(`return !window.__oldPage && [...document.querySelectorAll('.tcard__name')].some((n) => n.textContent === 'VLC media player')`, 'the grid');
+  // The reload may cut a poll short; such a poll just counts as not yet.
+  for (let i = 0; ; i++) {
+    const grid = await driver
+      .execute(`return !window.__oldPage && [...document.querySelectorAll('.tcard__name')].some((n) => n.textContent === 'VLC media player')`)
+      .catch(() => false);
+    if (grid) break;
+    if (i === 400) throw new Error('timed out waiting for the grid');
+    await new Promise((r) => setTimeout(r, 50));
+  }
   const r = await driver.executeAsync(`
     const done = arguments[arguments.length - 1];
     [...document.querySelectorAll('.tcard__name')].find((n) => n.textContent === 'VLC media player').closest('button').click();
@@ -26,7 +34,7 @@ try {
         if (!res) return false;
         running = false;
         const ms = performance.now() - t0;
-        done({ ms, maxGap, result: res.textContent, summary: document.querySelector('.hub__progress summary')?.textContent });
+        done({ ms, maxGap, result: res.textContent, summary: [...document.querySelectorAll('.hub__progress summary')].map((s) => s.textContent).find((t) => t.startsWith('脚本输出')) });
         return true;
       };
       const obs = new MutationObserver(() => { if (check()) obs.disconnect(); });

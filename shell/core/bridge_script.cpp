@@ -101,10 +101,12 @@ std::string bridge_script(std::string_view channel, std::string_view token) {
 }
 
 std::string deliver_script(std::string_view batch_json) {
-    const std::string batch = json::quote(batch_json);
     std::string script;
-    script.reserve(kDeliverPrefix.size() + batch.size() + kDeliverSuffix.size());
-    script.append(kDeliverPrefix).append(batch).append(kDeliverSuffix);
+    // Every quotation mark of the batch gains a backslash; a quarter more covers most batches.
+    script.reserve(kDeliverPrefix.size() + batch_json.size() * 5 / 4 + kDeliverSuffix.size());
+    script.append(kDeliverPrefix);
+    json::append_quoted(script, batch_json);
+    script.append(kDeliverSuffix);
     return script;
 }
 

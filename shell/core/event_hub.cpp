@@ -26,6 +26,11 @@ Status EventHub::emit_to(std::string_view target_label, std::string_view event, 
     return enqueue(std::string(target_label), event, std::move(payload_json));
 }
 
+Status EventHub::emit_checked(const CheckedEventName& event, std::string payload_json) {
+    push({std::nullopt, std::string(event.view()), std::move(payload_json), nullptr});
+    return {};
+}
+
 Status EventHub::enqueue(std::optional<std::string> target, std::string_view event, std::string payload_json) {
     if (!is_valid_event_name(event)) return invalid_name(event);
     push({std::move(target), std::string(event), std::move(payload_json), nullptr});
@@ -93,8 +98,7 @@ void EventHub::append_event(Window& window, const Listener& listener, const std:
     if (window.open_group == listener.id) {
         out += ',';
     } else {
-        if (window.open_group != 0) out += "]],";
-        out += '[';
+        out += window.open_group != 0 ? "]],[" : "[[";
         out += std::to_string(listener.callback_id);
         out += ',';
         out += json::quote(listener.event);
@@ -118,7 +122,6 @@ void EventHub::send_pending(Window& window) {
     window.after_in_flight.insert(window.after_in_flight.end(), window.after_pending.begin(), window.after_pending.end());
     window.after_pending.clear();
     std::string batch = std::exchange(window.pending, {});
-    batch.insert(0, 1, '[');
     batch += "]]]";
     window.open_group = 0;
     window.in_flight = true;

@@ -31,6 +31,7 @@ public:
 
     // Any thread. Fails for an event name outside the allowed characters.
     Status emit(std::string_view event, std::string payload_json) override;
+    Status emit_checked(const CheckedEventName& event, std::string payload_json) override;
     Status emit_to(std::string_view target_label, std::string_view event, std::string payload_json);
 
     // Any thread. Runs `then` on the main thread once every event emitted before this call
@@ -68,7 +69,7 @@ private:
         std::string label;
         BatchSender sender;
         std::vector<Listener> listeners;
-        std::string pending;           // groups of the next batch, the last one still open
+        std::string pending;           // "[" and the groups of the next batch, the last one still open
         std::uint64_t open_group = 0;  // the listener whose group `pending` ends with
         bool in_flight = false;
         std::vector<BarrierPtr> after_pending;    // released once `pending` has been delivered

@@ -22,6 +22,21 @@ void add_page_script(WebKitUserContentManager* content, const std::string& sourc
     webkit_user_script_unref(script);
 }
 
+// The interface's style sheet names the Windows and macOS interface fonts before
+// sans-serif. None of them exists here, and looking each one up costs the web process
+// tens of milliseconds of font matching at every start: local pages get the system's own
+// sans-serif at the root instead. Elements with a font of their own keep it.
+constexpr char kLocalFontStack[] = ":root { font-family: sans-serif !important; }";
+
+void add_page_style_sheet(WebKitUserContentManager* content, const char* source) {
+    const std::string pattern = local_url("*");
+    const char* const allow[] = {pattern.c_str(), nullptr};
+    WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                              WEBKIT_USER_STYLE_LEVEL_USER, allow, nullptr);
+    webkit_user_content_manager_add_style_sheet(content, sheet);
+    webkit_user_style_sheet_unref(sheet);
+}
+
 GdkPixbuf* icon_pixbuf(const WindowIcon& icon) {
     GBytesPtr bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
     return gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
@@ -49,6 +64,7 @@ void batch_finished(GObject* view, GAsyncResult* result, gpointer data) {
 WebWindow::WebWindow(const Setup& setup, Events events)
     : label_(setup.settings.label), events_(std::move(events)), content_(adopt_object(webkit_user_content_manager_new())) {
     for (const auto& source : setup.page_scripts) add_page_script(content_.get(), source);
+    add_page_style_sheet(content_.get(), kLocalFontStack);
     const std::string channel(kInvokeHandlerName);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), channel.c_str(), nullptr);
     g_signal_connect(content_.get(), ("script-message-with-reply-received::" + channel).c_str(), G_CALLBACK(on_invoke), this);

@@ -44,6 +44,12 @@ const served = [];
 
 before(async () => {
   if (!existsSync(join(dist, 'index.html'))) build();
+  // The start page drawn in, as scripts/build.sh does with the backend's catalogue.
+  if (!(await readFile(join(dist, 'index.html'), 'utf8')).includes('class="tcard"')) {
+    const catalogue = join(root, 'test', 'fixtures', 'catalogue.json');
+    const run = spawnSync('node', ['tools/prerender.mjs', catalogue], { cwd: root, encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+  }
   server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = normalize(join(dist, path === '/' ? 'index.html' : path));
@@ -86,7 +92,7 @@ after(async () => {
   if (profile) await rm(profile, { recursive: true, force: true });
 });
 
-async function openPage({ withHost, returning = withHost }) {
+async function openPage({ withHost, returning = withHost, holdCatalogue = false }) {
   const page = await context.newPage();
   // A returning user has seen the introduction; a first start shows it over the grid.
   await page.addInitScript((seen) => {
@@ -105,9 +111,13 @@ async function openPage({ withHost, returning = withHost }) {
   });
   if (withHost) {
     const catalogue = JSON.parse(await readFile(join(root, 'test', 'fixtures', 'catalogue.json'), 'utf8'));
-    await page.addInitScript((tools) => {
-      window.__HUB_TEST_CATALOGUE__ = tools;
-    }, catalogue);
+    await page.addInitScript(
+      ([tools, hold]) => {
+        window.__HUB_TEST_CATALOGUE__ = tools;
+        window.__HUB_TEST_HOLD_CATALOGUE__ = hold;
+      },
+      [catalogue, holdCatalogue],
+    );
     await page.addInitScript({ path: join(root, 'e2e', 'fake-host.js') });
   }
   await page.goto(`${origin}/`);
@@ -130,7 +140,8 @@ describe('built files', () => {
     assert.match(html, new RegExp(`<link rel="stylesheet" crossorigin href="/${style}">`));
     assert.match(html, /<html lang="zh-CN">/);
     assert.match(html, /<title>Mirecastle Hub<\/title>/);
-    assert.match(html, /<body>\s*<div id="root"><\/div>\s*<\/body>/);
+    // The root is empty, or holds the start page drawn at build time (scripts/build.sh).
+    assert.match(html, /<body>\s*(<div id="root"><\/div>|<div id="root" data-drawn=""><main class="shell">[\s\S]*<\/main><\/div>)\s*<\/body>/);
     const css = await readFile(join(dist, style), 'utf8');
     assert.doesNotMatch(css, /data:/);
   });
@@ -161,6 +172,20 @@ describe('in chromium', () => {
     assert.deepEqual(await page.locator('.shell__nav-item').allInnerTexts(), ['全部\n0']);
     await page.locator('.ob__card').waitFor();
     await page.screenshot({ path: join(results, 'onboarding.png') });
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it('shows the drawn grid until the interface has its own, and passes a click on it on', async () => {
+    const { page, problems } = await openPage({ withHost: true, holdCatalogue: true });
+    // The catalogue has not come, so all 17 cards on screen are the drawn copy.
+    assert.equal(await page.locator('.tcard').count(), 17);
+    await page.waitForFunction(() => window.__MIRECASTLE_BRIDGE__.calls.some((c) => c.cmd === 'list_tools'));
+    await page.locator('.tcard', { hasText: 'NanaZip' }).click();
+    assert.equal(await page.locator('.hub__card-head').count(), 0);
+    await page.evaluate(() => window.__MIRECASTLE_BRIDGE__.releaseCatalogue());
+    await page.getByRole('heading', { level: 2, name: 'NanaZip' }).waitFor();
+    assert.equal(await page.locator('#root:not([data-drawn])').count(), 1);
     assert.deepEqual(problems, []);
     await page.close();
   });

@@ -34,8 +34,14 @@ window.__MIRECASTLE_BRIDGE__ = (() => {
   let finishInstall;
   const installHeld = new Promise((resolve) => (finishInstall = resolve));
 
+  // With __HUB_TEST_HOLD_CATALOGUE__ set, list_tools answers once the test calls releaseCatalogue().
+  let releaseCatalogue;
+  const catalogueHeld = window.__HUB_TEST_HOLD_CATALOGUE__
+    ? new Promise((resolve) => (releaseCatalogue = resolve))
+    : Promise.resolve();
+
   const commands = {
-    list_tools: () => catalogue,
+    list_tools: () => catalogueHeld.then(() => catalogue),
     install_log_path: ({ tool }) => (tool === 'pi' ? 'C:\\Users\\me\\AppData\\Local\\Temp\\mirecastle-hub-pi-install.log' : null),
     check_installed: () => null,
     read_current_config: () => ({}),
@@ -88,5 +94,6 @@ window.__MIRECASTLE_BRIDGE__ = (() => {
     deliver,
     listenerCount: () => listeners.size,
     finishInstall: () => finishInstall(),
+    releaseCatalogue: () => releaseCatalogue(),
   };
 })();

@@ -1,5 +1,7 @@
 #include "engine/install/progress_line.hpp"
 
+#include <algorithm>
+
 #include "common/json_text.hpp"
 #include "common/unicode_text.hpp"
 
@@ -26,11 +28,35 @@ ProgressLevel classify_output_line(std::string_view line) {
     return ProgressLevel::info;
 }
 
+namespace {
+
+// The line's JSON form up to its text.
+std::string_view json_head(ProgressLevel level) {
+    switch (level) {
+        case ProgressLevel::step: return R"({"level":"step","text":)";
+        case ProgressLevel::ok: return R"({"level":"ok","text":)";
+        case ProgressLevel::warn: return R"({"level":"warn","text":)";
+        case ProgressLevel::err: return R"({"level":"err","text":)";
+        case ProgressLevel::info: break;
+    }
+    return R"({"level":"info","text":)";
+}
+
+}  // namespace
+
 std::string progress_line_json(const ProgressLine& line) {
-    std::string json = R"({"level":")";
-    json += progress_level_name(line.level);
-    json += R"(","text":)";
-    json += json::quote(line.text);
+    const std::string_view head = json_head(line.level);
+    const std::string_view text = line.text;
+    if (json::is_plain_text(text)) {
+        // The usual line: written in one piece of exactly its size.
+        std::string json(head.size() + text.size() + 3, '"');
+        char* out = std::copy(head.begin(), head.end(), json.data()) + 1;
+        out = std::copy(text.begin(), text.end(), out) + 1;
+        *out = '}';
+        return json;
+    }
+    std::string json(head);
+    json::append_quoted(json, text);
     json += '}';
     return json;
 }

@@ -8,7 +8,7 @@ import { createServer } from 'node:http';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch, makeProfile } from './webdriver.mjs';
+import { interfaceLive, launch, makeProfile } from './webdriver.mjs';
 
 const [program, group] = process.argv.slice(2);
 const resources = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'resources');
@@ -110,7 +110,7 @@ if (group === 'provider') {
     const driver = await launch(program, profile, { HUB_STANDIN_LINES: '60' });
     try {
       await driver.execute(`localStorage.setItem('${onboardedKey}', '1'); location.reload(); return 1`);
-      await driver.waitFor(`return document.querySelectorAll('.tcard').length === 17 && !document.querySelector('.ob__mask')`, 'the grid');
+      await driver.waitFor(`return ${interfaceLive} && document.querySelectorAll('.tcard').length === 17 && !document.querySelector('.ob__mask')`, 'the grid');
 
       const cardCss = async (id) =>
         `.tcard:nth-child(${await driver.execute(`return [...document.querySelectorAll('.tcard')].findIndex((c) => c.dataset.tool === arguments[0]) + 1`, [id])})`;

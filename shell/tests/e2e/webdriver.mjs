@@ -144,6 +144,10 @@ export class Driver {
   }
 }
 
+// The interface has taken the place of the start page drawn at build time (whose buttons
+// do nothing of their own), or the page had none.
+export const interfaceLive = '!document.querySelector("#root[data-drawn]")';
+
 // Starts `program` in a fresh driver session with the profile's home and the stand-in
 // powershell first on PATH; `exitCode()` waits for the program's exit status.
 export async function launch(program, profile, extraEnv = {}, args = []) {
@@ -156,7 +160,7 @@ export async function launch(program, profile, extraEnv = {}, args = []) {
     ...extraEnv,
   });
   await driver.newSession(wrapper, args);
-  await driver.waitFor('return document.readyState === "complete" && !!window.__MIRECASTLE_BRIDGE__', 'the page');
+  await driver.waitFor(`return document.readyState === "complete" && !!window.__MIRECASTLE_BRIDGE__ && ${interfaceLive}`, 'the page');
   // The wrapper creates the file before it writes the status: wait for the status itself.
   const status = () => (existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : '');
   driver.exitCode = async () => {
