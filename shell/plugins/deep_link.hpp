@@ -2,7 +2,11 @@
 // The link a launch was started with: one argument after the program path, a URL of one of
 // the configured schemes. A start-up link is stored and published as "deep-link://new-url";
 // the page reads the stored link once it listens, through the current-links query.
+//
+// A later launch's arguments arrive split at every "|" (a "|" in its working directory or
+// program path adds arguments), so its link is found by its scheme instead.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +22,11 @@ inline constexpr std::string_view kDeepLinkEvent = "deep-link://new-url";
 // argument after the program path, text that is not a URL, or a scheme not in `schemes`.
 std::optional<std::string> launch_link(const std::vector<std::string>& arguments,
                                        const std::vector<std::string>& schemes);
+
+// Where a later launch's link stands among its handed-over arguments: the last one that is
+// a URL of one of `schemes`.
+std::optional<std::size_t> later_launch_link_position(const std::vector<std::string>& arguments,
+                                                      const std::vector<std::string>& schemes);
 
 class DeepLinkPlugin final : public Plugin {
 public:
