@@ -1,7 +1,7 @@
 // A flood of large hand-overs against the running window: FRAMES frames of about FRAME_BYTES
 // each, written straight to the instance's socket by CONCURRENCY clients at a time, as
 // later launches of the same user would send them. Each carries an install link padded to
-// the frame's size, so the page opens the tool for every one it is told of.
+// the frame's size; the page is told of those up to 4 KiB long and opens the tool for each.
 //
 // Measured while the flood runs and for QUIET_SECONDS after it: the longest round trip of a
 // trivial script through the window (WebDriver execute; the window "answers" when this
@@ -10,7 +10,8 @@
 // A safety limit ends the program when the two together pass LIMIT_MIB.
 //
 //   node hand_over_flood.mjs HUB [FRAMES] [FRAME_BYTES] [CONCURRENCY] [LIMIT_MIB]
-//   (defaults 1000, 1048576, 16, 6144); run it under Xvfb (xvfb-run -a).
+//   (defaults 1000, 1048576, 16, 6144); run it under Xvfb (xvfb-run -a). The web process's
+//   figure includes what the WebDriver session keeps of every script the page ran.
 import { connect } from 'node:net';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';

@@ -28,7 +28,8 @@ std::optional<std::string> launch_link(const std::vector<std::string>& arguments
 std::optional<std::size_t> later_launch_link_position(const std::vector<std::string>& arguments,
                                                       const std::vector<std::string>& schemes) {
     for (std::size_t i = arguments.size(); i-- > 0;) {
-        if (link_of_scheme(arguments[i], schemes)) return i;
+        if (arguments[i].size() > kMaxLaterLinkBytes) continue;
+        if (auto link = link_of_scheme(arguments[i], schemes); link && link->size() <= kMaxLaterLinkBytes) return i;
     }
     return std::nullopt;
 }

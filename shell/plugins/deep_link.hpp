@@ -4,7 +4,9 @@
 // the page reads the stored link once it listens, through the current-links query.
 //
 // A later launch's arguments arrive split at every "|" (a "|" in its working directory or
-// program path adds arguments), so its link is found by its scheme instead.
+// program path adds arguments), so its link is found by its scheme instead. Later launches
+// can come in floods, so a link longer than kMaxLaterLinkBytes (no install link comes near
+// it) is not taken from them: the page is never handed megabytes for nothing.
 
 #include <cstddef>
 #include <optional>
@@ -17,6 +19,7 @@
 namespace hub::shell {
 
 inline constexpr std::string_view kDeepLinkEvent = "deep-link://new-url";
+inline constexpr std::size_t kMaxLaterLinkBytes = 4096;
 
 // The launch's link as the URL parser writes it, or nothing: more or fewer than one
 // argument after the program path, text that is not a URL, or a scheme not in `schemes`.
@@ -24,7 +27,8 @@ std::optional<std::string> launch_link(const std::vector<std::string>& arguments
                                        const std::vector<std::string>& schemes);
 
 // Where a later launch's link stands among its handed-over arguments: the last one that is
-// a URL of one of `schemes`.
+// a URL of one of `schemes`, at most kMaxLaterLinkBytes long as typed and as the parser
+// writes it.
 std::optional<std::size_t> later_launch_link_position(const std::vector<std::string>& arguments,
                                                       const std::vector<std::string>& schemes);
 

@@ -46,6 +46,9 @@ TEST(DeepLink, FindsALaterLaunchsLinkByItsSchemeWhereverTheBarsPutIt) {
         {"another argument first", {"/bin/hub", "--x", "mirecastle://install?pkg=uv"}, 2},
         {"the last of two links", {"/bin/hub", "mirecastle://install?pkg=a", "mirecastle://install?pkg=b"}, 2},
         {"a piece of the directory that looks like one, then the link", {"mirecastle:x", "/bin/hub", "mirecastle:y"}, 2},
+        {"a link longer than any install link, after a short one",
+         {"/bin/hub", "mirecastle://install?pkg=uv", "mirecastle://install?pkg=" + std::string(4096, 'x')}, 1},
+        {"a link that grows too long as the parser writes it", {"/bin/hub", "mirecastle://install?pkg=" + std::string(1400, ' ') + "x"}, std::nullopt},
         {"no link", {"/bin/hub", "https://example.com/", "not a url"}, std::nullopt},
         {"nothing", {}, std::nullopt},
     };
