@@ -170,7 +170,7 @@ export default function App() {
     // Every line reaches the page before the answer; the lines still waiting are appended
     // before the result, so the log is complete when the exit code shows.
     try {
-      const code = await invoke<number>('install_tool', { id, env: installEnv(values) });
+      const code = await invoke<number>('install_tool', { id, env: installEnv(values, tool.form) });
       lines.flush();
       patchToolState(id, { exitCode: code, busy: false, phase: code === 0 ? 'installed' : retryPhase });
     } catch (err) {

@@ -1,4 +1,4 @@
-import type { EnvMap, ProgressLine, Tool } from './types';
+import type { EnvMap, FormField, ProgressLine, Tool } from './types';
 
 export const logTailLines = 20;
 export const markMs = 1500;
@@ -15,10 +15,16 @@ export function findAlreadyInstalled(lines: ProgressLine[]): string | true | nul
   return null;
 }
 
-/** Blank values are left out; the rest goes to the script exactly as typed. */
-export function installEnv(values: EnvMap): EnvMap {
+/**
+ * The environment of a tool's setup script: the values of the tool's own form fields.
+ * The form values are shared by all tools, so anything else in them (another tool's
+ * provider key, say) must not reach this script or the installers it starts. Blank values
+ * are left out; the rest goes to the script exactly as typed.
+ */
+export function installEnv(values: EnvMap, form: readonly FormField[]): EnvMap {
   const env: EnvMap = {};
-  for (const [key, value] of Object.entries(values)) {
+  for (const { key } of form) {
+    const value = Object.hasOwn(values, key) ? values[key] : '';
     if (value.trim() !== '') env[key] = value;
   }
   return env;

@@ -35,8 +35,11 @@ describe('already-installed pattern', () => {
     expect(resultText(tool('uv'), code, texts.map((t) => line(t)))).toBe(expected);
   });
 
-  it('leaves blank form values out of the install environment, untrimmed otherwise', () => {
-    expect(installEnv({ A: 'x', B: '   ', C: '', D: ' y ', E: '\t\n' })).toEqual({ A: 'x', D: ' y ' });
+  it("takes the tool's own non-blank form values, untrimmed, into the install environment", () => {
+    const form = ['A', 'B', 'C', 'D', 'E', 'F'].map((key) => ({ key, label: key, kind: 'text', required: false, placeholder: '' }));
+    const values = { A: 'x', B: '   ', C: '', D: ' y ', E: '\t\n', OTHER: 'secret' };
+    expect(installEnv(values, form)).toEqual({ A: 'x', D: ' y ' });
+    expect(installEnv(values, [])).toEqual({});
   });
 });
 
@@ -147,6 +150,34 @@ describe('an install run', () => {
     await waitFor(() => expect(host.callsOf('list_configs')).toHaveLength(1));
     await installRun(opened);
     expect(host.callsOf('install_tool')).toEqual([{ id: 'claude-code', env: { ANTHROPIC_BASE_URL: ' https://x ' } }]);
+  });
+
+  it("hands each tool's script only the values of that tool's own form", async () => {
+    const host = installHost();
+    host.commands.read_current_config = () => ({ ANTHROPIC_AUTH_TOKEN: 'sk-secret', ANTHROPIC_MODEL: 'm', KEEP: 'k' });
+    host.commands.list_configs = () => [];
+    const opened = await openTool('Claude Code', host);
+    const { user } = opened;
+    await waitFor(() => expect(host.callsOf('list_configs')).toHaveLength(1));
+    await installRun(opened);
+
+    const openFromGrid = async (name: string) => {
+      await user.click(screen.getByRole('button', { name: '← 返回 全部工具' }));
+      await user.click(screen.getByText(name));
+      return { ...opened, id: tools.find((t) => t.name === name)!.id };
+    };
+    const git = await openFromGrid('Git 全局配置');
+    await installRun(git);
+    await user.type(screen.getByPlaceholderText('Zhang San'), 'Ann');
+    await installRun(git);
+    await installRun(await openFromGrid('VLC media player'));
+
+    expect(host.callsOf('install_tool')).toEqual([
+      { id: 'claude-code', env: { ANTHROPIC_AUTH_TOKEN: 'sk-secret', ANTHROPIC_MODEL: 'm' } },
+      { id: 'git-config', env: {} },
+      { id: 'git-config', env: { GIT_USER_NAME: 'Ann' } },
+      { id: 'vlc', env: {} },
+    ]);
   });
 });
 
