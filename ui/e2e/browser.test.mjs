@@ -190,6 +190,32 @@ describe('in chromium', () => {
     await page.close();
   });
 
+  it('keeps Tab inside the introduction, so Enter never reaches a tool card behind it', async () => {
+    const { page, problems } = await openPage({ withHost: true, returning: false });
+    await page.locator('#root:not([data-drawn]) .ob__card').waitFor();
+    await page.locator('.tcard').first().waitFor();
+    const focused = () =>
+      page.evaluate(() => {
+        const active = document.activeElement;
+        return active.closest('.ob__card') ? active.textContent : `outside: ${active.className || active.tagName}`;
+      });
+    const trail = [];
+    for (const key of ['Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab']) {
+      await page.keyboard.press(key);
+      trail.push(await focused());
+    }
+    assert.deepEqual(trail, ['跳过', '下一步', '跳过', '下一步', '跳过', '下一步']);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('.ob__eyebrow').innerText(), 'HOW IT WORKS');
+    for (const key of ['Tab', 'Tab']) await page.keyboard.press(key);
+    assert.equal(await focused(), '上一步');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('.ob__eyebrow').innerText(), 'WELCOME');
+    assert.equal(await page.locator('.hub__card').count(), 0);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
   it('lists the catalogue, opens a tool and runs its install with a live log', async () => {
     const { page, problems } = await openPage({ withHost: true });
     await page.getByText('17 个工具 · 点卡片查看安装').waitFor();

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
+import { useFocusTrap } from './focusTrap';
 import { ToolIcon } from './icons';
 import { onboardedKey } from './toolState';
 
@@ -92,11 +93,14 @@ function storeOnboarded() {
 export function Onboarding({ onDone }: { onDone: () => void }) {
   const [slideIndex, setSlideIndex] = useState(0);
   const nextRef = useRef<HTMLButtonElement>(null);
+  const cardRef = useRef<HTMLDivElement>(null);
   const slide = onboardingSlides[slideIndex];
   const last = slideIndex === onboardingSlides.length - 1;
 
   // Keyboard users start on the main button of the card.
   useEffect(() => nextRef.current?.focus({ preventScroll: true }), []);
+  // A modal dialog: Tab must not reach the interface beneath it.
+  useFocusTrap(cardRef);
 
   function finishOnboarding() {
     storeOnboarded();
@@ -105,7 +109,7 @@ export function Onboarding({ onDone }: { onDone: () => void }) {
 
   return (
     <div className="ob__mask">
-      <div className="ob__card" role="dialog" aria-modal="true" aria-labelledby="ob-title">
+      <div className="ob__card" ref={cardRef} role="dialog" aria-modal="true" aria-labelledby="ob-title">
         <div className="ob__visual">
           <OnboardingVisual visual={slide.visual} />
         </div>

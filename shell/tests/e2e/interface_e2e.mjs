@@ -77,8 +77,20 @@ if (group === 'onboarding') {
       try {
         assert.equal(await first.waitFor(`return document.querySelector('.ob__eyebrow')?.textContent`, 'slide 1'), 'WELCOME');
         assert.equal(await textOf(first, '.ob__title'), '装齐一台新电脑');
-        await press(first, '下一步');
+        // Focus stays in the introduction: Tab and Shift+Tab cycle through its buttons, so
+        // Enter never reaches a tool card beneath it.
+        const focused = () => first.execute(`const a = document.activeElement;
+          return a.closest('.ob__card') ? a.textContent : 'outside: ' + (a.className || a.tagName)`);
+        const trail = [];
+        for (const chord of ['\uE004', '\uE004', '\uE004', '\uE008\uE004', '\uE008\uE004']) {
+          await first.pressKeys(chord);
+          trail.push(await focused());
+        }
+        assert.deepEqual(trail, ['跳过', '下一步', '跳过', '下一步', '跳过']);
+        await first.pressKeys('\uE004');
+        await first.pressKeys('\uE007'); // Enter on 下一步
         assert.equal(await textOf(first, '.ob__eyebrow'), 'HOW IT WORKS');
+        assert.equal(await first.execute(`return document.querySelector('.hub__card') === null`), true);
         await press(first, '跳过');
         assert.equal(await first.execute(`return document.querySelector('.ob__mask') === null`), true);
         assert.equal(await first.execute(`return localStorage.getItem('${onboardedKey}')`), '1');
