@@ -143,13 +143,19 @@ export default function App() {
     const before = currentToolState.phase;
     const retryPhase: Phase = before === 'installing' ? 'idle' : before;
 
-    patchToolState(id, { phase: 'installing', progress: [], exitCode: null, busy: true });
+    patchToolState(id, { phase: 'installing', progress: [], exitCode: null, detected: null, busy: true });
 
     if (tool.detect_command) {
       try {
         const version = await invoke<unknown>('check_installed', { tool: id });
         if (typeof version === 'string' && version !== '') {
-          patchToolState(id, { exitCode: 0, progress: [detectionLine(name, version)], phase: 'installed', busy: false });
+          patchToolState(id, {
+            exitCode: 0,
+            progress: [detectionLine(name, version)],
+            detected: version,
+            phase: 'installed',
+            busy: false,
+          });
           return;
         }
       } catch (err) {

@@ -103,7 +103,7 @@ export function ToolDetail(props: ToolDetailProps) {
             )}
             {exitCode !== null && (
               <span className={exitCode === 0 ? 'hub__ok' : 'hub__err'} style={{ fontSize: 14, fontWeight: 600 }}>
-                {resultText(tool, exitCode, progress)}
+                {resultText(tool, { exitCode, progress, detected: state.detected })}
               </span>
             )}
             {exitCode === 0 && tool.post_install_hint ? <NextStepHint text={tool.post_install_hint} /> : null}

@@ -6,6 +6,8 @@ export interface ToolState {
   phase: Phase;
   progress: ProgressLine[];
   exitCode: number | null;
+  /** The detection answer that made the last run stop short, else null. */
+  detected: string | null;
   busy: boolean;
   writeMsg: string | null;
   testRes: TestResult | null;
@@ -20,6 +22,7 @@ export function initialToolState(): ToolState {
     phase: 'idle',
     progress: [],
     exitCode: null,
+    detected: null,
     busy: false,
     writeMsg: null,
     testRes: null,
