@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useFocusTrap } from './focusTrap';
 import { ToolIcon } from './icons';
-import { onboardedKey } from './toolState';
+import { storeOnboarded } from './introduction';
 
 export type SlideVisual = 'welcome' | 'how' | 'safe' | 'go';
 
@@ -77,15 +77,6 @@ export function OnboardingVisual({ visual }: { visual: string }) {
           <span className="ob__go-tag">11 个工具 · 4 个分类 · 全程免命令行</span>
         </div>
       );
-  }
-}
-
-/** Stores that the introduction has been seen; a storage that refuses is ignored. */
-function storeOnboarded() {
-  try {
-    window.localStorage.setItem(onboardedKey, '1');
-  } catch {
-    // the overlay shows again at the next start
   }
 }
 

@@ -4,7 +4,8 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import App from '../src/App';
 import { installLinkTarget } from '../src/deepLinks';
-import { cardStatus, initialToolState, isOnboarded, onboardedKey, type Phase, type ToolStates } from '../src/toolState';
+import { isOnboarded, onboardedKey } from '../src/introduction';
+import { cardStatus, initialToolState, type Phase, type ToolStates } from '../src/toolState';
 import { deferred, FakeHost, installHost, tools } from './fakeHost';
 import { openTool, pressInstall } from './flows';
 

@@ -3,7 +3,7 @@ import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import App from '../src/App';
-import { onboardedKey } from '../src/toolState';
+import { onboardedKey } from '../src/introduction';
 import { installHost } from './fakeHost';
 import { openTool, pressInstall } from './flows';
 

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import App from '../src/App';
 import { GuidePanel } from '../src/GuidePanel';
-import { onboardedKey } from '../src/toolState';
+import { onboardedKey } from '../src/introduction';
 import { deferred, installHost } from './fakeHost';
 import { openTool } from './flows';
 
