@@ -4,8 +4,7 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import App from '../src/App';
 import { onboardedKey } from '../src/introduction';
-import { installHost } from './fakeHost';
-import { openTool, pressInstall } from './flows';
+import { installHost, openTool, pressInstall } from './flows';
 
 describe('keyboard focus', () => {
   it('follows a card into the detail view and back to that card', async () => {

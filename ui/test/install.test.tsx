@@ -2,8 +2,7 @@ import { act, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { detectionLine, findAlreadyInstalled, installEnv, resultText } from '../src/install';
 import type { ProgressLevel } from '../src/types';
-import { FakeHost, installHost, tools } from './fakeHost';
-import { installButton, installRun, line, openTool, pressInstall } from './flows';
+import { installButton, installHost, installRun, line, openTool, pressInstall, tools } from './flows';
 
 const tool = (id: string) => tools.find((t) => t.id === id)!;
 
@@ -268,9 +267,9 @@ describe('a failed install', () => {
   });
 
   it('reports a refused progress subscription and does not install', async () => {
-    const host = new FakeHost();
+    const host = installHost();
     host.refuseListen.set('install-progress:docker', 'event:listen not allowed');
-    const { user } = await openTool('Docker Desktop', installHost(host));
+    const { user } = await openTool('Docker Desktop', host);
     await user.click(installButton());
 
     expect(await screen.findByText('❌ 安装失败（exit -1）——展开下方日志看原因')).toBeInTheDocument();

@@ -4,8 +4,8 @@ import { describe, expect, it, vi } from 'vitest';
 import App from '../src/App';
 import { GuidePanel } from '../src/GuidePanel';
 import { onboardedKey } from '../src/introduction';
-import { deferred, installHost } from './fakeHost';
-import { openTool } from './flows';
+import { deferred } from './fakeHost.js';
+import { installHost, openTool } from './flows';
 
 function slide() {
   const dots = [...document.querySelectorAll('.ob__dot')];

@@ -3,8 +3,8 @@ import { act, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { testLines } from '../src/provider';
 import type { BackupEntry, EnvMap, SavedConfig, TestResult } from '../src/types';
-import { deferred, installHost, type FakeHost } from './fakeHost';
-import { installRun, openTool, type Opened } from './flows';
+import { deferred, type FakeHost } from './fakeHost.js';
+import { installHost, installRun, openTool, type Opened } from './flows';
 
 const target = '%USERPROFILE%\\.claude\\settings.json';
 const applyQuestion =
