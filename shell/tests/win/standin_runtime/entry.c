@@ -38,8 +38,9 @@
      the scheme names of GetCustomSchemeRegistrations.
 
    Environment variables:
-     HUB_STANDIN_TRANSCRIPT  file the transcript is appended to (a Windows path; under Wine a
-                             Linux path reads Z:\tmp\...). Unset: nothing is written.
+     HUB_STANDIN_TRANSCRIPT  file the transcript is appended to (a Windows path; under Wine
+                             Z:/tmp/x for the Linux /tmp/x). Unset: nothing is written, but
+                             the scenario's waits still see every record.
      HUB_STANDIN_SCENARIO    scenario file (UTF-8). Unset: no scenario.
 
    Transcript: UTF-8, one record per line, fields separated by a tab; in a field, backslash,

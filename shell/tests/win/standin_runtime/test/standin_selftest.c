@@ -1,8 +1,8 @@
 /* Self-test of the stand-in runtime: a host in miniature finds the runtime through the
    registry as a host does, drives a scenario through it and checks the transcript.
 
-     standin_selftest --work DIR                  the page's whole round, ending in a close
-     standin_selftest --work DIR --failing        a wait that times out ends the scenario
+     standin_selftest --work DIR [--case NAME]    runs a case of the table below (default:
+                                                  the page's whole round, ending in a close)
      standin_selftest --expect-absent             no runtime is registered any more */
 #include "selftest_host.h"
 #include "transcript_check.h"
@@ -154,7 +154,7 @@ static void check_body(const Lines* lines, LPCWSTR work, const char* response_pr
   free(body);
 }
 
-/* ---- the two scenarios ------------------------------------------------------------ */
+/* ---- the cases ------------------------------------------------------------ */
 
 /* @WORK@: the work folder, escaped. Line numbers matter: the transcript names them. */
 static const char round_scenario[] =
@@ -226,17 +226,50 @@ static const char* const round_expected[] = {
     "scenario-end\tcompleted",
 };
 
-static const char failing_scenario[] =
-    "timeout 200\n"
-    "wait-line never recorded\n"
-    "request script http://hub.localhost/app.js\n";
-
-static const char* const failing_expected[] = {
+/* Scenarios that fail: each ends at its failure, closes the window and runs no step after. */
+static const char* const wait_timeout_expected[] = {
     "scenario-start\t",
+    "step\t2\twait-line",
     "failure\t2\twait-line timed out after 200 ms: never recorded",
     "scenario-end\tfailed",
     "close-window\t0x",
     "Close",
+};
+
+static const char* const bad_line_expected[] = {
+    "scenario-start\t",
+    "failure\t2\t\"capture\" needs more fields",
+    "scenario-end\tfailed",
+    "close-window\t0x",
+    "Close",
+};
+
+static const char* const unknown_capture_expected[] = {
+    "scenario-start\t",
+    "step\t1\tpost-string",
+    "failure\t1\tnothing captured as MISSING",
+    "scenario-end\tfailed",
+    "close-window\t0x",
+    "Close",
+};
+
+#define EXPECTED(list) list, sizeof list / sizeof *list
+
+typedef struct Case {
+  const char* name;
+  const char* scenario;
+  const char* const* expected;
+  size_t expected_count;
+  const char* never;  /* no line may start with it */
+} Case;
+
+static const Case cases[] = {
+    {"round", round_scenario, EXPECTED(round_expected), "failure"},
+    {"wait-timeout", "timeout 200\nwait-line never recorded\nrequest script http://hub.localhost/app.js\n",
+     EXPECTED(wait_timeout_expected), "step\t3"},
+    {"bad-line", "navigate http://hub.localhost/x\ncapture ONLY_NAME\n", EXPECTED(bad_line_expected), "step"},
+    {"unknown-capture", "post-string http://hub.localhost/ ${MISSING}\nclose\n", EXPECTED(unknown_capture_expected),
+     "web-message"},
 };
 
 /* ---- the run ------------------------------------------------------------------------ */
@@ -251,7 +284,7 @@ static int expect_absent(void) {
   return 0;
 }
 
-static int run(LPCWSTR work, bool failing) {
+static int run(LPCWSTR work, const Case* run_case) {
   WCHAR dll[MAX_PATH];
   if (!find_runtime(dll, MAX_PATH)) {
     fprintf(stderr, "FAILED: no runtime registered (run install-standin-runtime.sh first)\n");
@@ -268,7 +301,7 @@ static int run(LPCWSTR work, bool failing) {
   _snwprintf(touched, MAX_PATH, L"%ls\\touched", work);
   char* work_text = utf8(work);
   char* work_escaped = backslashes_doubled(work_text);
-  char* scenario_text = with_work(failing ? failing_scenario : round_scenario, work_escaped);
+  char* scenario_text = with_work(run_case->scenario, work_escaped);
   host_check(write_file(scenario, scenario_text), "writing the scenario");
   free(scenario_text);
   SetEnvironmentVariableW(L"HUB_STANDIN_TRANSCRIPT", transcript);
@@ -307,14 +340,11 @@ static int run(LPCWSTR work, bool failing) {
   char* user_data_escaped = backslashes_doubled(user_data_text);
   snprintf(entry_line, sizeof entry_line, "CreateWebViewEnvironmentWithOptionsInternal\t1\t0\t%s", user_data_escaped);
   host_check(lines_starting(&lines, entry_line) == 2, "both calls of the entry point are recorded with their folder");
-  if (failing) {
-    host_check(lines_in_order(&lines, failing_expected, sizeof failing_expected / sizeof *failing_expected),
-               "the transcript of a failed wait");
-    host_check(!line_starting(&lines, "step\t3"), "no step runs after a failure");
-  } else {
-    host_check(lines_in_order(&lines, round_expected, sizeof round_expected / sizeof *round_expected),
-               "the transcript of the round");
-    host_check(lines_starting(&lines, "failure") == 0, "no failure");
+  host_check(lines_in_order(&lines, run_case->expected, run_case->expected_count), "the transcript, in order");
+  char what[64];
+  snprintf(what, sizeof what, "no line starts with %s", run_case->never);
+  host_check(!line_starting(&lines, run_case->never), what);
+  if (run_case->scenario == round_scenario) {
     host_check(lines_starting(&lines, "refused") == 2, "only the two refusals asked for");
     host_check(lines_starting(&lines, "unimplemented") == 1, "only the one unserved slot asked for");
     check_body(&lines, work, "resource-response\thttp://hub.localhost/\t", "<!doctype html><title>hub</title>");
@@ -330,15 +360,26 @@ int main(void) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   WCHAR work[MAX_PATH] = L"";
-  bool failing = false;
+  const Case* run_case = &cases[0];
   for (int i = 1; i < argc; ++i) {
     if (wcscmp(argv[i], L"--expect-absent") == 0) return expect_absent();
-    if (wcscmp(argv[i], L"--failing") == 0) failing = true;
     if (wcscmp(argv[i], L"--work") == 0 && i + 1 < argc) wcsncpy(work, argv[++i], MAX_PATH - 1);
+    if (wcscmp(argv[i], L"--case") == 0 && i + 1 < argc) {
+      char* name = utf8(argv[++i]);
+      run_case = NULL;
+      for (size_t c = 0; c < sizeof cases / sizeof *cases; ++c) {
+        if (strcmp(cases[c].name, name) == 0) run_case = &cases[c];
+      }
+      if (!run_case) {
+        fprintf(stderr, "no case %s\n", name);
+        return 2;
+      }
+      free(name);
+    }
   }
   if (!*work) {
     GetTempPathW(MAX_PATH, work);
     wcsncat(work, L"hub-standin-selftest", MAX_PATH - wcslen(work) - 1);
   }
-  return run(work, failing);
+  return run(work, run_case);
 }
