@@ -121,10 +121,7 @@ static HRESULT STDMETHODCALLTYPE Close(Base* self) {
 static HRESULT STDMETHODCALLTYPE get_CoreWebView2(Base* self, Base** webview) {
   View* view = view_of_controller(self);
   RETURN_IF_REFUSED(view, "get_CoreWebView2");
-  if (!webview) return E_POINTER;
-  base_add_ref(&view->webview);
-  *webview = &view->webview;
-  return S_OK;
+  return out_interface(&view->webview, webview);
 }
 
 EVENT_SLOTS(controller, view_of_controller, controller_events, ZoomFactorChanged)

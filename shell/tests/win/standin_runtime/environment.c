@@ -12,7 +12,7 @@ typedef struct Environment {
   Base base;
 } Environment;
 
-static void destroy(Shared* shared) { free((char*)shared - offsetof(Environment, shared)); }
+static void destroy(Shared* shared) { free(CONTAINER_OF(shared, Environment, shared)); }
 
 typedef HRESULT(STDMETHODCALLTYPE* ControllerInvoke)(IUnknown* handler, HRESULT error, Base* controller);
 

@@ -15,10 +15,10 @@ typedef struct NavigationArgs {
   BOOL cancel;
 } NavigationArgs;
 
-#define NAVIGATION(self) ((NavigationArgs*)((char*)(self) - offsetof(NavigationArgs, base)))
+#define NAVIGATION(self) (CONTAINER_OF(self, NavigationArgs, base))
 
 static void navigation_destroy(Shared* shared) {
-  NavigationArgs* args = (NavigationArgs*)((char*)shared - offsetof(NavigationArgs, shared));
+  NavigationArgs* args = CONTAINER_OF(shared, NavigationArgs, shared);
   free(args->uri);
   if (args->headers) base_release(args->headers);
   free(args);
@@ -47,10 +47,7 @@ static HRESULT STDMETHODCALLTYPE get_IsRedirected(Base* self, BOOL* value) {
 
 static HRESULT STDMETHODCALLTYPE get_RequestHeaders(Base* self, Base** headers) {
   RETURN_IF_WRONG_THREAD("get_RequestHeaders");
-  if (!headers) return E_POINTER;
-  base_add_ref(NAVIGATION(self)->headers);
-  *headers = NAVIGATION(self)->headers;
-  return S_OK;
+  return out_interface(NAVIGATION(self)->headers, headers);
 }
 
 static HRESULT STDMETHODCALLTYPE get_Cancel(Base* self, BOOL* cancel) {
@@ -103,10 +100,10 @@ typedef struct MessageArgs {
   WCHAR* text;  /* NULL when the message is not a string */
 } MessageArgs;
 
-#define MESSAGE(self) ((MessageArgs*)((char*)(self) - offsetof(MessageArgs, base)))
+#define MESSAGE(self) (CONTAINER_OF(self, MessageArgs, base))
 
 static void message_destroy(Shared* shared) {
-  MessageArgs* args = (MessageArgs*)((char*)shared - offsetof(MessageArgs, shared));
+  MessageArgs* args = CONTAINER_OF(shared, MessageArgs, shared);
   free(args->source);
   free(args->json);
   free(args->text);
@@ -168,10 +165,10 @@ typedef struct NewWindowArgs {
   BOOL handled;
 } NewWindowArgs;
 
-#define NEW_WINDOW(self) ((NewWindowArgs*)((char*)(self) - offsetof(NewWindowArgs, base)))
+#define NEW_WINDOW(self) (CONTAINER_OF(self, NewWindowArgs, base))
 
 static void new_window_destroy(Shared* shared) {
-  NewWindowArgs* args = (NewWindowArgs*)((char*)shared - offsetof(NewWindowArgs, shared));
+  NewWindowArgs* args = CONTAINER_OF(shared, NewWindowArgs, shared);
   free(args->uri);
   if (args->new_window) host_release(args->new_window);
   free(args);

@@ -52,6 +52,13 @@ ULONG STDMETHODCALLTYPE base_release(Base* self) {
   return (ULONG)left;
 }
 
+HRESULT out_interface(Base* value, Base** out) {
+  if (!out) return E_POINTER;
+  base_add_ref(value);
+  *out = value;
+  return S_OK;
+}
+
 HRESULT object_unimplemented(Base* self, int slot, const char* method) {
   char number[12];
   snprintf(number, sizeof number, "%d", slot);

@@ -39,7 +39,7 @@ typedef struct Headers {
   Base base;
 } Headers;
 
-static void headers_destroy(Shared* shared) { free((char*)shared - offsetof(Headers, shared)); }
+static void headers_destroy(Shared* shared) { free(CONTAINER_OF(shared, Headers, shared)); }
 
 static HRESULT STDMETHODCALLTYPE GetHeader(Base* self, LPCWSTR name, LPWSTR* value) {
   (void)self, (void)name;
@@ -87,10 +87,10 @@ typedef struct Request {
   Base* headers;
 } Request;
 
-#define REQUEST(self) ((Request*)((char*)(self) - offsetof(Request, base)))
+#define REQUEST(self) (CONTAINER_OF(self, Request, base))
 
 static void request_destroy(Shared* shared) {
-  Request* request = (Request*)((char*)shared - offsetof(Request, shared));
+  Request* request = CONTAINER_OF(shared, Request, shared);
   free(request->uri);
   free(request->method);
   if (request->headers) base_release(request->headers);
@@ -137,10 +137,7 @@ static HRESULT STDMETHODCALLTYPE request_get_Content(Base* self, IStream** conte
 
 static HRESULT STDMETHODCALLTYPE get_Headers(Base* self, Base** headers) {
   RETURN_IF_WRONG_THREAD("get_Headers");
-  if (!headers) return E_POINTER;
-  base_add_ref(REQUEST(self)->headers);
-  *headers = REQUEST(self)->headers;
-  return S_OK;
+  return out_interface(REQUEST(self)->headers, headers);
 }
 
 UNUSED_SLOT(request, 8, "put_Content")
@@ -161,10 +158,10 @@ const Kind request_kind = {"ICoreWebView2WebResourceRequest", request_slots,
 
 /* ---- ICoreWebView2WebResourceResponse --------------------------------------------- */
 
-#define RESPONSE(self) ((Response*)((char*)(self) - offsetof(Response, base)))
+#define RESPONSE(self) (CONTAINER_OF(self, Response, base))
 
 static void response_destroy(Shared* shared) {
-  Response* response = (Response*)((char*)shared - offsetof(Response, shared));
+  Response* response = CONTAINER_OF(shared, Response, shared);
   if (response->content) IStream_Release(response->content);
   free(response->reason);
   free(response->headers);
@@ -263,10 +260,10 @@ typedef struct ResourceArgs {
   int context;
 } ResourceArgs;
 
-#define ARGS(self) ((ResourceArgs*)((char*)(self) - offsetof(ResourceArgs, base)))
+#define ARGS(self) (CONTAINER_OF(self, ResourceArgs, base))
 
 static void args_destroy(Shared* shared) {
-  ResourceArgs* args = (ResourceArgs*)((char*)shared - offsetof(ResourceArgs, shared));
+  ResourceArgs* args = CONTAINER_OF(shared, ResourceArgs, shared);
   if (args->request) base_release(args->request);
   if (args->response) base_release(&args->response->base);
   free(args);
@@ -274,10 +271,7 @@ static void args_destroy(Shared* shared) {
 
 static HRESULT STDMETHODCALLTYPE get_Request(Base* self, Base** request) {
   RETURN_IF_WRONG_THREAD("get_Request");
-  if (!request) return E_POINTER;
-  base_add_ref(ARGS(self)->request);
-  *request = ARGS(self)->request;
-  return S_OK;
+  return out_interface(ARGS(self)->request, request);
 }
 
 /* Before any put_Response the host is given a fresh response (200 "OK", no headers, no
@@ -292,9 +286,7 @@ static HRESULT STDMETHODCALLTYPE get_Response(Base* self, Base** response) {
     if (FAILED(hr)) return hr;
     args->response = RESPONSE(made);
   }
-  base_add_ref(&args->response->base);
-  *response = &args->response->base;
-  return S_OK;
+  return out_interface(&args->response->base, response);
 }
 
 /* Only a response made by our environment is taken, as the runtime requires. */

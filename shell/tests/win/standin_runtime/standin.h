@@ -14,6 +14,8 @@
 typedef void (*Slot)(void);
 #define SLOT(fn) ((Slot)(fn))
 #define COUNT_OF(a) (sizeof(a) / sizeof((a)[0]))
+/* The object that holds `member` at `pointer`. */
+#define CONTAINER_OF(pointer, type, member) ((type*)((char*)(pointer) - offsetof(type, member)))
 
 /* ---- objects ------------------------------------------------------------------------ */
 
@@ -45,6 +47,9 @@ ULONG STDMETHODCALLTYPE base_add_ref(Base* self);
 ULONG STDMETHODCALLTYPE base_release(Base* self);
 #define IUNKNOWN_SLOTS \
   [0] = SLOT(base_query_interface), [1] = SLOT(base_add_ref), [2] = SLOT(base_release)
+
+/* An interface out: AddRef'ed into `out`. */
+HRESULT out_interface(Base* value, Base** out);
 
 /* A slot the stand-in does not serve: it answers E_NOTIMPL and says so in the transcript. */
 HRESULT object_unimplemented(Base* self, int slot, const char* method);

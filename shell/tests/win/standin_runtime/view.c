@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 static void destroy(Shared* shared) {
-  View* view = (View*)((char*)shared - offsetof(View, shared));
+  View* view = CONTAINER_OF(shared, View, shared);
   for (size_t i = 0; i < WEBVIEW_EVENT_COUNT; ++i) handlers_clear(&view->webview_events[i]);
   for (size_t i = 0; i < CONTROLLER_EVENT_COUNT; ++i) handlers_clear(&view->controller_events[i]);
   for (size_t i = 0; i < view->filter_count; ++i) free(view->filters[i].uri);
@@ -41,9 +41,9 @@ View* view_create(Base* environment, HWND parent) {
   return view;
 }
 
-View* view_of_controller(Base* base) { return (View*)((char*)base - offsetof(View, controller)); }
-View* view_of_webview(Base* base) { return (View*)((char*)base - offsetof(View, webview)); }
-View* view_of_settings(Base* base) { return (View*)((char*)base - offsetof(View, settings)); }
+View* view_of_controller(Base* base) { return CONTAINER_OF(base, View, controller); }
+View* view_of_webview(Base* base) { return CONTAINER_OF(base, View, webview); }
+View* view_of_settings(Base* base) { return CONTAINER_OF(base, View, settings); }
 
 void view_add_ref(View* view) { base_add_ref(&view->controller); }
 void view_release(View* view) { base_release(&view->controller); }

@@ -62,10 +62,7 @@ static void navigate_later(void* data) {
 static HRESULT STDMETHODCALLTYPE get_Settings(Base* self, Base** settings) {
   View* view = view_of_webview(self);
   RETURN_IF_REFUSED(view, "get_Settings");
-  if (!settings) return E_POINTER;
-  base_add_ref(&view->settings);
-  *settings = &view->settings;
-  return S_OK;
+  return out_interface(&view->settings, settings);
 }
 
 static HRESULT STDMETHODCALLTYPE get_Source(Base* self, LPWSTR* uri) {
