@@ -175,6 +175,7 @@ static const char round_scenario[] =
 
 static const char* const round_expected[] = {
     "refused\tCreateWebViewEnvironmentWithOptionsInternal\t0x800401F0\tnot-initialized",
+    "refused\tCreateWebViewEnvironmentWithOptionsInternal\t0x80010106\tchanged-mode",
     "options\tAdditionalBrowserArguments\t0x00000000\t--selftest-flag",
     "options\tLanguage\t0x00000000\tzh-CN",
     "options\tTargetCompatibleBrowserVersion\t0x00000000\t86.0.616.0",
@@ -284,6 +285,20 @@ static int expect_absent(void) {
   return 0;
 }
 
+typedef struct MultithreadedCall {
+  CreateEnvironmentEntry entry;
+  LPCWSTR user_data;
+  HRESULT result;
+} MultithreadedCall;
+
+static DWORD WINAPI call_in_multithreaded_apartment(LPVOID data) {
+  MultithreadedCall* call = data;
+  CoInitializeEx(NULL, COINIT_MULTITHREADED);
+  call->result = host_call_entry(call->entry, call->user_data);
+  CoUninitialize();
+  return 0;
+}
+
 static int run(LPCWSTR work, const Case* run_case) {
   WCHAR dll[MAX_PATH];
   if (!find_runtime(dll, MAX_PATH)) {
@@ -319,6 +334,11 @@ static int run(LPCWSTR work, const Case* run_case) {
   }
 
   host_check(host_call_entry(entry, user_data) == CO_E_NOTINITIALIZED, "without COM: CO_E_NOTINITIALIZED");
+  MultithreadedCall call = {entry, user_data, S_OK};
+  HANDLE thread = CreateThread(NULL, 0, call_in_multithreaded_apartment, &call, 0, NULL);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  host_check(call.result == RPC_E_CHANGED_MODE, "in a multithreaded apartment: RPC_E_CHANGED_MODE");
   CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
   host_check(host_start(entry, user_data) == S_OK, "the entry point takes the call");
   host_check(host_run_loop(30000), "the host's window is closed within 30 s");
@@ -339,13 +359,13 @@ static int run(LPCWSTR work, const Case* run_case) {
   char* user_data_text = utf8(user_data);
   char* user_data_escaped = backslashes_doubled(user_data_text);
   snprintf(entry_line, sizeof entry_line, "CreateWebViewEnvironmentWithOptionsInternal\t1\t0\t%s", user_data_escaped);
-  host_check(lines_starting(&lines, entry_line) == 2, "both calls of the entry point are recorded with their folder");
+  host_check(lines_starting(&lines, entry_line) == 3, "each call of the entry point is recorded with its folder");
   host_check(lines_in_order(&lines, run_case->expected, run_case->expected_count), "the transcript, in order");
   char what[64];
   snprintf(what, sizeof what, "no line starts with %s", run_case->never);
   host_check(!line_starting(&lines, run_case->never), what);
   if (run_case->scenario == round_scenario) {
-    host_check(lines_starting(&lines, "refused") == 2, "only the two refusals asked for");
+    host_check(lines_starting(&lines, "refused") == 3, "only the three refusals asked for");
     host_check(lines_starting(&lines, "unimplemented") == 1, "only the one unserved slot asked for");
     check_body(&lines, work, "resource-response\thttp://hub.localhost/\t", "<!doctype html><title>hub</title>");
     check_body(&lines, work, "resource-response\thttp://hub.localhost/app.js\t", "console.log(1)");
