@@ -36,6 +36,7 @@
    - The environment options (if given) are read at once: the four getters of
      ICoreWebView2EnvironmentOptions and, if the object has ICoreWebView2EnvironmentOptions4,
      the scheme names of GetCustomSchemeRegistrations.
+   - get_BrowserVersionString answers 131.0.2903.70, whatever version is registered.
 
    Environment variables:
      HUB_STANDIN_TRANSCRIPT  file the transcript is appended to (a Windows path; under Wine
@@ -45,8 +46,9 @@
 
    Transcript: UTF-8, one record per line, fields separated by a tab; in a field, backslash,
    tab, line feed and carriage return are written \\ \t \n \r, and a missing string (a NULL
-   pointer) is the field \0. Each line is written through as it happens. The first field
-   names the record:
+   pointer) is the field \0. Each line is written through as it happens. HRESULTs read
+   0x8007000E, window handles 0x1003C (upper-case hexadecimal). The first field names the
+   record:
      Calls of the host (the method's own name):
        CreateWebViewEnvironmentWithOptionsInternal <checkRunningInstance 0|1> <runtimeType>
                                                    <userDataFolder>
@@ -108,11 +110,12 @@
    controller has been handed over (after its completed handler returned). Each step starts
    once the navigations under way (the host's Navigate, the scenario's navigate) have ended:
    the document answered, left unanswered or unfiltered, or the navigation cancelled; so the
-   page acts on what it has loaded. Blank lines and lines starting with
-   # are skipped. A step is a verb and its fields, separated by spaces or tabs; the last
-   field is the rest of the line, so it may hold spaces. In every field \\ \t \n \r \s (a
-   space) and \$ are escapes, and ${NAME} is a value captured before. A line that does not
-   parse fails the scenario before any step runs.
+   page acts on what it has loaded. Only the first controller of a process gets the
+   scenario. Blank lines and lines starting with # are skipped. A step is a verb and its
+   fields, separated by spaces or tabs; the last field is the rest of the line, so it may
+   hold spaces (leading ones excepted: write \s). In every field \\ \t \n \r \s (a space)
+   and \$ are escapes, and ${NAME} is a value captured before. A line that does not parse
+   fails the scenario before any step runs.
      request <context> <uri>         the page requests a resource (context: a name above but
                                      all, or its number): WebResourceRequested as described
                                      above; the step ends once the response is read
@@ -127,8 +130,9 @@
      capture <NAME> <before> <after> the text between <before> and the next <after> in the
                                      first document-created script holding both (an empty
                                      <after>: to the script's end) becomes ${NAME}
-     wait-line <text>                until a record (its fields joined by tabs, unescaped;
-                                     `step` records are not searched) contains <text>
+     wait-line <text>                until a record written so far, from the first on (its
+                                     fields joined by tabs, unescaped; `step` records are
+                                     not searched), contains <text>
      wait-file <path>                until the file exists
      touch <path>                    creates the file (empty) if it is not there
      timeout <milliseconds>          the limit of later waits (10000 at first)
