@@ -8,6 +8,10 @@ import { isOnboarded, onboardedKey } from '../src/introduction';
 import { cardStatus, initialToolState, type Phase, type ToolStates } from '../src/toolState';
 import { deferred } from './fakeHost.js';
 import { installHost, openTool, pressInstall, tools } from './flows';
+import versionFile from '../../VERSION?raw';
+
+// The product's one version, which the interface shows as its own text.
+const version = versionFile.trim();
 
 const deepLink = 'deep-link://new-url';
 
@@ -41,7 +45,7 @@ describe('outside the desktop host', () => {
     expect(document.querySelectorAll('.tcard')).toHaveLength(0);
     expect(error).not.toHaveBeenCalled();
     expect(warn).not.toHaveBeenCalled();
-    expect(screen.getByText('v0.1.19')).toHaveClass('shell__ver');
+    expect(screen.getByText(`v${version}`)).toHaveClass('shell__ver');
   });
 });
 
