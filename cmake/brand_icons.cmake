@@ -4,8 +4,8 @@
 #   128x128@2x.png       the 256-pixel image under its packaging name
 #   icon.ico             Windows only: the executable's and the installer's icon, the sizes
 #                        ${HUB_EXE_ICON_SIZES} stored as 32-bit PNG images
-#   window_icon_pixels.cpp  the 32-pixel image's RGBA bytes: the default window icon
-# Target hub_brand_icons makes them all; library hub_window_icon_pixels holds the pixels.
+# Target hub_brand_icons makes them all. Library hub_window_icon_pixels holds the 32-pixel
+# image's RGBA bytes, the default window icon (window_icon/window_icon_pixels.cpp).
 # Tools: rsvg-convert (librsvg2-bin), pngtopam (netpbm), icotool (icoutils).
 
 find_program(HUB_RSVG_CONVERT rsvg-convert REQUIRED)
@@ -54,7 +54,7 @@ if(WIN32)
   list(APPEND hub_icon_outputs ${HUB_ICON_FILE})
 endif()
 
-set(hub_window_icon_source ${HUB_ICON_DIR}/window_icon_pixels.cpp)
+set(hub_window_icon_source ${PROJECT_BINARY_DIR}/window_icon/window_icon_pixels.cpp)
 add_custom_command(
   OUTPUT ${hub_window_icon_source}
   COMMAND ${CMAKE_COMMAND} -DPNGTOPAM=${HUB_PNGTOPAM} -DPNG=${HUB_WINDOW_ICON_PNG} -DOUTPUT=${hub_window_icon_source}

@@ -3,6 +3,8 @@
 #   cmake -DPNGTOPAM=... -DPNG=... -DOUTPUT=... -P window_icon_source.cmake
 cmake_minimum_required(VERSION 3.25)
 set(pam "${OUTPUT}.pam")
+get_filename_component(output_dir ${OUTPUT} DIRECTORY)
+file(MAKE_DIRECTORY ${output_dir})
 execute_process(COMMAND ${PNGTOPAM} -alphapam ${PNG} OUTPUT_FILE ${pam} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "pngtopam could not decode ${PNG}: ${status}")

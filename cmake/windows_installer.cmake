@@ -11,7 +11,6 @@ function(hub_add_windows_installer PROGRAM_TARGET)
   set(nsi ${PROJECT_SOURCE_DIR}/scripts/windows/installer.nsi)
   set(stage ${PROJECT_BINARY_DIR}/installer)
   string(REPLACE "/" "\\" install_dir "${HUB_WINDOWS_INSTALL_DIR}")
-  file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*)
   add_custom_command(
     OUTPUT ${HUB_INSTALLER}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
@@ -27,7 +26,7 @@ function(hub_add_windows_installer PROGRAM_TARGET)
             -DINSTALL_DIR=${install_dir}
             -DOUTFILE=${HUB_INSTALLER}
             ${nsi}
-    DEPENDS ${nsi} ${PROGRAM_TARGET} hub-invoke ${HUB_ICON_FILE} ${resources}
+    DEPENDS ${nsi} ${PROGRAM_TARGET} hub-invoke ${HUB_ICON_FILE} ${HUB_RESOURCE_FILES}
     COMMENT "Building the Windows installer"
     VERBATIM)
   add_custom_target(hub_windows_installer ALL DEPENDS ${HUB_INSTALLER})
