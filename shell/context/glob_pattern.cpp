@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "common/unicode_text.hpp"
-#include "lib/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace hub::shell {
 

@@ -1,4 +1,4 @@
-#include "lib/stack_thread.hpp"
+#include "startup/context_thread.hpp"
 
 #include "platform/os_error.hpp"
 #include "platform/stack_thread.hpp"
@@ -20,7 +20,7 @@ std::string describe_stack_size(std::size_t stack_bytes) {
     return std::to_string(stack_bytes) + "B";
 }
 
-Status run_on_thread_with_stack(std::size_t stack_bytes, std::function<void()> body) {
+Status run_with_stack(std::size_t stack_bytes, std::function<void()> body) {
     if (const auto error = platform::run_on_thread_with_stack(stack_bytes, body)) return start_failure(stack_bytes, error);
     return {};
 }

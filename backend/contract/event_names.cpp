@@ -1,4 +1,4 @@
-#include "commands/event_names.hpp"
+#include "contract/event_names.hpp"
 
 #include "common/unicode_text.hpp"
 

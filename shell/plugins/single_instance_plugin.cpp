@@ -1,4 +1,4 @@
-#include "plugins/single_instance.hpp"
+#include "plugins/single_instance_plugin.hpp"
 
 #include <cstdio>
 #include <cstdlib>

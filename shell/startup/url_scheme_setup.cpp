@@ -1,4 +1,4 @@
-#include "lib/url_scheme.hpp"
+#include "startup/url_scheme_setup.hpp"
 
 #include "core/host_app.hpp"
 #include "platform/url_scheme_registration.hpp"

@@ -6,7 +6,8 @@
 
 namespace hub::shell {
 
-void record_process_arguments(int argc, char** argv);
+// The launch's arguments as UTF-8 texts, program path first.
+void record_process_arguments(std::vector<std::string> arguments);
 // Program path first.
 const std::vector<std::string>& process_arguments();
 

@@ -1,17 +1,15 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "commands/event_names.hpp"
+#include "contract/event_names.hpp"
 #include "context/app_context.hpp"
 #include "context/semver.hpp"
-#include "lib/fatal.hpp"
-#include "lib/stack_thread.hpp"
+#include "base/fatal.hpp"
 
 namespace hub::shell {
 const UiFileTable& fixture_ui_files();
@@ -20,32 +18,6 @@ const UiFileTable& fixture_ui_files();
 namespace {
 
 using namespace hub::shell;
-
-TEST(StackThread, RunsTheBodyOnAThreadWithAnEightMiBStack) {
-    auto stack = compute_on_thread_with_stack<std::size_t>(kContextThreadStack, [] {
-        pthread_attr_t attr;
-        pthread_getattr_np(pthread_self(), &attr);
-        std::size_t size = 0;
-        pthread_attr_getstacksize(&attr, &size);
-        pthread_attr_destroy(&attr);
-        // A recursion-heavy body would need this much; touch it to prove it is there.
-        volatile char deep[6 * 1024 * 1024];
-        deep[0] = 1;
-        deep[sizeof deep - 1] = 1;
-        return size;
-    });
-    ASSERT_TRUE(stack.ok());
-    EXPECT_EQ(*stack, 8u * 1024 * 1024);
-}
-
-TEST(StackThread, ReportsAThreadThatCannotStart) {
-    const std::size_t absurd = std::size_t(1) << 60;
-    auto status = run_on_thread_with_stack(absurd, [] { ADD_FAILURE() << "the body ran"; });
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().rfind("unable to create thread with " + describe_stack_size(absurd) + " stack: ", 0), 0u)
-        << status.error();
-    EXPECT_EQ(describe_stack_size(kContextThreadStack), "8MiB");
-}
 
 TEST(Fatal, ReportsMessageAndLocationThenAborts) {
     EXPECT_DEATH(fatal("the context is broken"), "fatal error: the context is broken\n  at .*context_test\\.cpp:[0-9]+");

@@ -1,4 +1,4 @@
-#include "lib/process_arguments.hpp"
+#include "startup/process_arguments.hpp"
 
 namespace hub::shell {
 
@@ -9,7 +9,7 @@ std::vector<std::string>& stored() {
 }
 }  // namespace
 
-void record_process_arguments(int argc, char** argv) { stored().assign(argv, argv + argc); }
+void record_process_arguments(std::vector<std::string> arguments) { stored() = std::move(arguments); }
 
 const std::vector<std::string>& process_arguments() { return stored(); }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Runs one function on a fresh thread with a stack of a chosen size and waits for it.
+// Runs one function on a fresh thread with a stack of a chosen size and waits for it: the
+// application context is built on such a thread.
 
 #include <cstddef>
 #include <functional>
@@ -15,13 +16,13 @@ inline constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
 
 // Starts `body` on a thread with `stack_bytes` of stack and joins it. Fails, with the
 // system's error, only when the thread cannot be started.
-Status run_on_thread_with_stack(std::size_t stack_bytes, std::function<void()> body);
+Status run_with_stack(std::size_t stack_bytes, std::function<void()> body);
 
 // As above, handing back what `body` returns.
 template <typename T>
-Result<T> compute_on_thread_with_stack(std::size_t stack_bytes, std::function<T()> body) {
+Result<T> compute_with_stack(std::size_t stack_bytes, std::function<T()> body) {
     std::optional<T> value;
-    auto started = run_on_thread_with_stack(stack_bytes, [&] { value.emplace(body()); });
+    auto started = run_with_stack(stack_bytes, [&] { value.emplace(body()); });
     if (!started) return started.failure();
     return std::move(*value);
 }

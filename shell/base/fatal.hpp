@@ -1,6 +1,6 @@
 #pragma once
-// Broken expectations end the process at once: a report on standard error, then abort.
-// Nothing is unwound and no exit handler runs.
+// Broken expectations end the process at once: a report on standard error, then the
+// system's fail-fast end. Nothing is unwound and no exit handler runs.
 
 #include <source_location>
 #include <string_view>
@@ -9,6 +9,11 @@
 #include "common/result.hpp"
 
 namespace hub::shell {
+
+// Shows a fatal message to the user before the report, where the program has a way to
+// (a window host without a console). Called at most once; it must not call fatal.
+using FatalNotice = void (*)(std::string_view message);
+void set_fatal_notice(FatalNotice show);
 
 [[noreturn]] void fatal(std::string_view message, std::source_location where = std::source_location::current());
 

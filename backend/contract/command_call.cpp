@@ -1,4 +1,4 @@
-#include "commands/command_call.hpp"
+#include "contract/command_call.hpp"
 
 #include <utility>
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "commands/event_names.hpp"
+#include "contract/event_names.hpp"
 #include "common/json_text.hpp"
 #include "common/result.hpp"
 

@@ -1,4 +1,4 @@
-#include "lib/second_instance.hpp"
+#include "startup/second_instance.hpp"
 
 namespace hub::shell {
 

@@ -1,19 +1,18 @@
-#include "lib/run.hpp"
+#include "startup/run.hpp"
 
 #include <memory>
 
+#include "base/fatal.hpp"
 #include "commands/dispatch.hpp"
 #include "context/app_context.hpp"
-#include "webkitgtk/host.hpp"
-#include "lib/fatal.hpp"
-#include "lib/process_arguments.hpp"
-#include "lib/second_instance.hpp"
-#include "lib/stack_thread.hpp"
-#include "lib/url_scheme.hpp"
 #include "plugins/deep_link.hpp"
 #include "plugins/link_opener.hpp"
-#include "plugins/single_instance.hpp"
-#include "webkitgtk/link_launcher.hpp"
+#include "plugins/single_instance_plugin.hpp"
+#include "startup/context_thread.hpp"
+#include "startup/process_arguments.hpp"
+#include "startup/second_instance.hpp"
+#include "startup/url_scheme_setup.hpp"
+#include "startup/web_engine.hpp"
 
 namespace hub::shell {
 
@@ -33,14 +32,12 @@ void run() {
     builder.command_handler(dispatch_command);
     builder.setup(register_url_scheme);
 
-    auto context = compute_on_thread_with_stack<AppContext>(kContextThreadStack, [] {
+    auto context = compute_with_stack<AppContext>(kContextThreadStack, [] {
         return build_app_context(embedded_ui_files());
     });
     if (!context) fatal(context.error());
 
-    auto host = builder.build(std::move(*context), process_arguments());
-    if (!host) fatal("failed to run the application: " + host.error());
-    (*host)->run();
+    run_web_engine(builder.finish(std::move(*context), process_arguments()));
 }
 
 }  // namespace hub::shell
