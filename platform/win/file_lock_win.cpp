@@ -27,10 +27,7 @@ struct FileLock::State {
     UniqueHandle file;
 };
 
-FileLock::FileLock(std::unique_ptr<State> state) : state_(std::move(state)) {}
-FileLock::FileLock(FileLock&&) noexcept = default;
-FileLock& FileLock::operator=(FileLock&&) noexcept = default;
-FileLock::~FileLock() = default;
+void FileLock::DropState::operator()(State* state) const { delete state; }
 
 FileLock::Taken FileLock::take(const std::filesystem::path& lock_file, std::chrono::milliseconds patience) {
     Taken taken;
@@ -64,7 +61,7 @@ FileLock::Taken FileLock::take(const std::filesystem::path& lock_file, std::chro
         },
         patience);
     taken.timed_out = outcome == LockAttempt::busy;
-    if (outcome == LockAttempt::locked) taken.lock = FileLock(std::make_unique<State>(std::move(file)));
+    if (outcome == LockAttempt::locked) taken.lock = FileLock(new State(std::move(file)));
     return taken;
 }
 

@@ -31,17 +31,20 @@ public:
     // `patience` while another holder has it.
     static Taken take(const std::filesystem::path& lock_file, std::chrono::milliseconds patience);
 
-    FileLock(FileLock&&) noexcept;
-    FileLock& operator=(FileLock&&) noexcept;
+    FileLock(FileLock&&) noexcept = default;
+    FileLock& operator=(FileLock&&) noexcept = default;
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     // Releases the lock.
-    ~FileLock();
+    ~FileLock() = default;
 
 private:
-    struct State;
-    explicit FileLock(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    struct State;  // each system's own
+    struct DropState {
+        void operator()(State* state) const;
+    };
+    explicit FileLock(State* state) : state_(state) {}
+    std::unique_ptr<State, DropState> state_;
 };
 
 struct FileLock::Taken {
