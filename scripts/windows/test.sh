@@ -7,7 +7,9 @@ cd "$(dirname "$0")/../.."
 prefix="${1:-$(scripts/windows/build-deps.sh)}"
 
 export WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all
-wine=/usr/lib/wine/wine64
+# Without address-space randomisation, as the tests run (see CMakeLists.txt): a start that
+# draws an unlucky layout ends at once.
+wine=(setarch "$(uname -m)" --addr-no-randomize /usr/lib/wine/wine64)
 stop_wine() { /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
 
@@ -17,14 +19,14 @@ trap stop_wine EXIT
 # not 0 on a fresh prefix): the tests tell. Each step is bounded in time.
 warm_wine() {
   mkdir -p "$WINEPREFIX"
-  timeout 300 "$wine" wineboot -i || true
+  timeout 300 "${wine[@]}" wineboot -i || true
   # Windows without a display. The desktop that wineboot started keeps the driver it had:
   # the server starts again so that every window gets the new one.
-  timeout 60 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f || true
+  timeout 60 "${wine[@]}" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f || true
   /usr/lib/wine/wineserver -k || true
   timeout 60 /usr/lib/wine/wineserver -w || true
   /usr/lib/wine/wineserver -p || true
-  timeout 60 "$wine" cmd /c exit || true
+  timeout 60 "${wine[@]}" cmd /c exit || true
 } >/dev/null 2>&1 </dev/null
 warm_wine &
 wine_job=$!
