@@ -7,7 +7,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "commands/command_call.hpp"
+#include "contract/command_call.hpp"
 #include "common/result.hpp"
 #include "engine/env_map.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/command_call.hpp"
+#include "contract/command_call.hpp"
 
 namespace hub {
 

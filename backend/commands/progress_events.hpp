@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "commands/command_call.hpp"
-#include "commands/event_names.hpp"
+#include "contract/command_call.hpp"
+#include "contract/event_names.hpp"
 #include "common/result.hpp"
 #include "engine/install/progress_line.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/command_bodies.hpp"
-#include "commands/command_call.hpp"
+#include "contract/command_call.hpp"
 
 namespace hub {
 namespace {

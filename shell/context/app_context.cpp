@@ -1,6 +1,6 @@
 #include "context/app_context.hpp"
 
-#include "lib/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace hub::shell {
 

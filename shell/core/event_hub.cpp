@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/event_names.hpp"
+#include "contract/event_names.hpp"
 #include "common/json_text.hpp"
 
 namespace hub::shell {

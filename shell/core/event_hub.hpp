@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/command_call.hpp"
+#include "contract/command_call.hpp"
 #include "core/main_thread.hpp"
 
 namespace hub::shell {

@@ -2,7 +2,7 @@
 
 #include "core/bridge_script.hpp"
 #include "core/builtin_operations.hpp"
-#include "lib/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace hub::shell {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/command_call.hpp"
+#include "contract/command_call.hpp"
 #include "common/json_text.hpp"
 
 namespace hub::shell {

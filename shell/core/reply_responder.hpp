@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/command_call.hpp"
+#include "contract/command_call.hpp"
 
 namespace hub::shell {
 

@@ -2,13 +2,10 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/main_thread.hpp"
-#include "lib/fatal.hpp"
-#include "platform/random_bytes.hpp"
 #include "webkitgtk/main_loop.hpp"
 #include "webkitgtk/gobject_ptr.hpp"
 #include "webkitgtk/script_message.hpp"
@@ -17,59 +14,13 @@
 
 namespace hub::shell {
 
-namespace {
-
-constexpr std::string_view kAutomationFlag = "--automation";
-
-std::string random_token() {
-    unsigned char bytes[16] = {};
-    if (platform::fill_random_bytes(bytes, sizeof bytes)) fatal("no random bytes for the bridge token");
-    static const char hex[] = "0123456789abcdef";
-    std::string token;
-    for (const unsigned char b : bytes) {
-        token += hex[b >> 4];
-        token += hex[b & 15];
-    }
-    return token;
-}
-
-}  // namespace
-
-HostBuilder::HostBuilder() : handler_([](CommandCall call) {
-    call.responder.abandon();
-    return false;
-}), setup_([](HostApp&) { return Status{}; }) {}
-
-HostBuilder& HostBuilder::add_plugin(std::unique_ptr<Plugin> plugin) {
-    plugins_.push_back(std::move(plugin));
-    return *this;
-}
-
-HostBuilder& HostBuilder::command_handler(CommandHandler handler) {
-    handler_ = std::move(handler);
-    return *this;
-}
-
-HostBuilder& HostBuilder::setup(SetupStep step) {
-    setup_ = std::move(step);
-    return *this;
-}
-
-Result<std::unique_ptr<Host>> HostBuilder::build(AppContext context, std::vector<std::string> arguments) {
+Result<std::unique_ptr<Host>> Host::build(HostParts parts) {
     mark_main_thread();
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
-    const auto flag = std::find(arguments.begin(), arguments.end(), kAutomationFlag);
-    const bool automation = flag != arguments.end();
-    if (automation) arguments.erase(flag);
-    HostCoreSetup setup{.context = std::move(context),
-                        .arguments = std::move(arguments),
-                        .run_on_main_thread = run_on_main_loop,
-                        .channel = invoke_channel_expression(),
-                        .token = random_token(),
-                        .handler = std::move(handler_),
-                        .setup = std::move(setup_)};
-    std::unique_ptr<Host> host(new Host(std::move(setup), automation));
-    auto initialised = host->initialise(std::move(plugins_));
+    parts.core.run_on_main_thread = run_on_main_loop;
+    parts.core.channel = invoke_channel_expression();
+    std::unique_ptr<Host> host(new Host(std::move(parts.core), parts.automation));
+    auto initialised = host->initialise(std::move(parts.plugins));
     if (!initialised) return initialised.failure();
     return host;
 }

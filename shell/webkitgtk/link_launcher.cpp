@@ -1,4 +1,6 @@
-#include "webkitgtk/link_launcher.hpp"
+// Opens a link with the desktop's default handler for its scheme, through GIO.
+
+#include "startup/web_engine.hpp"
 
 #include <gio/gio.h>
 

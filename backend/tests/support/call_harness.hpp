@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/command_call.hpp"
+#include "contract/command_call.hpp"
 
 namespace hub::testing {
 

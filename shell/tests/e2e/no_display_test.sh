@@ -9,5 +9,5 @@ status=$?
 cat "$errors"
 [ "$status" -eq 134 ] || { echo "expected an abort (134), got $status"; exit 1; }
 grep -q '^mirecastle-hub: fatal error: failed to run the application: cannot open the display$' "$errors" || exit 1
-grep -q '^  at .*run\.cpp:[0-9]* (' "$errors" || exit 1
+grep -q '^  at .*web_engine\.cpp:[0-9]* (' "$errors" || exit 1
 echo "aborted with a fatal error report"

@@ -94,7 +94,7 @@ void run_recorded_host() {
         say("setup windows=" + std::to_string(count_toplevels()) + " id=" + app.context().config.identifier);
         return hub::Status{};
     });
-    auto host = builder.build(build_app_context(fixture_ui_files()), {"program", "--automation", "mirecastle://x"});
+    auto host = Host::build(builder.finish(build_app_context(fixture_ui_files()), {"program", "--automation", "mirecastle://x"}));
     if (!host) {
         say("build failed: " + host.error());
         std::_Exit(3);
@@ -156,7 +156,7 @@ void run_three_windows() {
         settings.title = label;
         context.config.windows.push_back(settings);
     }
-    auto host = builder.build(std::move(context), {"program"});
+    auto host = Host::build(builder.finish(std::move(context), {"program"}));
     if (!host) std::_Exit(3);
     (*host)->run();
 }
@@ -169,7 +169,7 @@ TEST(HostLifecycle, ClosingOneOfSeveralWindowsKeepsTheOthers) {
 TEST(HostLifecycle, APluginThatFailsStopsTheBuild) {
     HostBuilder builder;
     builder.add_plugin(std::make_unique<FailingPlugin>());
-    auto host = builder.build(build_app_context(fixture_ui_files()), {"program"});
+    auto host = Host::build(builder.finish(build_app_context(fixture_ui_files()), {"program"}));
     ASSERT_FALSE(host.ok());
     EXPECT_EQ(host.error(), "plugin broken: no way");
 }
@@ -178,7 +178,7 @@ TEST(HostLifecycle, AFailingSetUpStepIsFatal) {
     const auto run = [] {
         HostBuilder builder;
         builder.setup([](HostApp&) { return hub::Status(hub::fail("registry says no")); });
-        auto host = builder.build(build_app_context(fixture_ui_files()), {"program"});
+        auto host = Host::build(builder.finish(build_app_context(fixture_ui_files()), {"program"}));
         if (host) (*host)->run();
     };
     EXPECT_DEATH(run(), "fatal error: the set-up step failed: registry says no");

@@ -1,0 +1,33 @@
+#pragma once
+// Runs one function on a fresh thread with a stack of a chosen size and waits for it: the
+// application context is built on such a thread.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/result.hpp"
+
+namespace hub::shell {
+
+inline constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
+
+// Starts `body` on a thread with `stack_bytes` of stack and joins it. Fails, with the
+// system's error, only when the thread cannot be started.
+Status run_with_stack(std::size_t stack_bytes, std::function<void()> body);
+
+// As above, handing back what `body` returns.
+template <typename T>
+Result<T> compute_with_stack(std::size_t stack_bytes, std::function<T()> body) {
+    std::optional<T> value;
+    auto started = run_with_stack(stack_bytes, [&] { value.emplace(body()); });
+    if (!started) return started.failure();
+    return std::move(*value);
+}
+
+// "8MiB", "512KiB", "100B": how the start failure names the stack size.
+std::string describe_stack_size(std::size_t stack_bytes);
+
+}  // namespace hub::shell

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "contract/event_names.hpp"
+#include "context/app_context.hpp"
+#include "context/semver.hpp"
+#include "base/fatal.hpp"
+
+namespace hub::shell {
+const UiFileTable& fixture_ui_files();
+}
+
+namespace {
+
+using namespace hub::shell;
+
+TEST(Fatal, ReportsMessageAndLocationThenAborts) {
+    EXPECT_DEATH(fatal("the context is broken"), "fatal error: the context is broken\n  at .*context_test\\.cpp:[0-9]+");
+}
+
+TEST(SemVer, ParsesVersions) {
+    auto v = parse_semver("0.1.19");
+    ASSERT_TRUE(v.ok());
+    EXPECT_EQ(*v, (SemVer{0, 1, 19, "", ""}));
+    auto full = parse_semver("1.2.3-rc.1+build.5");
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(*full, (SemVer{1, 2, 3, "rc.1", "build.5"}));
+    for (const char* bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3+", "1..3", "v1.2.3"}) {
+        EXPECT_FALSE(parse_semver(bad).ok()) << bad;
+    }
+}
+
+TEST(AppContext, IdentifierIconAndFilesKeepTheirRules) {
+    const AppContext context = build_app_context(fixture_ui_files());
+    // Every per-user name derives from the identifier: reverse-domain, three lower-case labels.
+    const std::string& id = context.config.identifier;
+    EXPECT_EQ(id.size(), 18u) << id;
+    EXPECT_EQ(std::count(id.begin(), id.end(), '.'), 2) << id;
+    EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) { return c == '.' || (c >= 'a' && c <= 'z'); })) << id;
+    EXPECT_EQ(context.config.deep_link_schemes, std::vector<std::string>{"mirecastle"});
+    ASSERT_EQ(context.default_window_icon.rgba.size(), 32u * 32u * 4u);
+    EXPECT_EQ(context.default_window_icon.rgba[3], 0) << "the tile's corner is transparent";
+    EXPECT_EQ(context.default_window_icon.rgba[(16 * 32 + 16) * 4 + 3], 255) << "its middle is opaque";
+    EXPECT_EQ(context.ui_files, &fixture_ui_files()) << "the file table is kept as handed in";
+}
+
+TEST(EventNames, FollowTheCharacterRule) {
+    for (const char* good : {"install-progress:claude-code", "deep-link://new-url", "a_b", "事件1", "x"}) {
+        EXPECT_TRUE(hub::is_valid_event_name(good)) << good;
+    }
+    for (const char* bad : {"", "a b", "a.b", "a!", "a\n", "\xff", "a\"b"}) {
+        EXPECT_FALSE(hub::is_valid_event_name(bad)) << bad;
+    }
+}
+
+}  // namespace
