@@ -18,7 +18,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 # The tests that exercise threads; new tests with "Event" in their name join on their own.
-tsan_tests='TaskRuntime|Dispatch|ChildProcess|RunCapture|InstallTool|LineReader|Progress|Event|event|ReplyResponder|StackThread|SingleInstance|HubInvoke|EndpointPing|EndpointTest'
+tsan_tests='TaskRuntime|FileLock|ParallelWriters|UpdateLock|Dispatch|ChildProcess|RunCapture|InstallTool|LineReader|Progress|Event|event|ReplyResponder|StackThread|SingleInstance|HubInvoke|EndpointPing|EndpointTest'
 # Test cases are named Suite.Case; the names without a dot are whole-program tests (the
 # window, the kill loop), which need what is not built here: they run in build/ only.
 whole_programs='^[^.]*$'
