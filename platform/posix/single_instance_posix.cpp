@@ -12,6 +12,7 @@
 
 #include "guard_place_posix.hpp"
 #include "hand_over_socket_posix.hpp"
+#include "text/utf8.hpp"
 #include "unique_fd.hpp"
 
 namespace hub::platform {
@@ -111,7 +112,7 @@ HandOver this_launch(std::vector<std::string> arguments) {
     HandOver launch{{}, std::move(arguments)};
     std::error_code error;
     const fs::path current = fs::current_path(error);
-    if (!error && utf8_with_replacement(current.native()) == current.native()) launch.working_directory = current.native();
+    if (!error && utf8::is_valid(current.native())) launch.working_directory = current.native();
     return launch;
 }
 

@@ -7,25 +7,19 @@ cd "$(dirname "$0")/../.."
 prefix="${1:-$(scripts/windows/build-deps.sh)}"
 
 export WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all
-wine=/usr/lib/wine/wine64
-stop_wine() { /usr/lib/wine/wineserver -k 2>/dev/null || true; }
+. scripts/windows/wine-prefix.sh
+stop_wine() { "$wineserver" -k 2>/dev/null || true; }
 trap stop_wine EXIT
 
-# Wine's first start makes its prefix; the server is kept up for the whole run, and every
-# start after this one takes a fraction of a second. Output goes nowhere: a tool that kept
-# our pipes open would hold the build up. The steps' exit codes say little (wineboot's is
-# not 0 on a fresh prefix): the tests tell. Each step is bounded in time.
+# Wine's first start makes its prefix; the server is then kept up for the whole run, and
+# every start after this one takes a fraction of a second.
 warm_wine() {
-  mkdir -p "$WINEPREFIX"
-  timeout 300 "$wine" wineboot -i || true
-  # Windows without a display. The desktop that wineboot started keeps the driver it had:
-  # the server starts again so that every window gets the new one.
-  timeout 60 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f || true
-  /usr/lib/wine/wineserver -k || true
-  timeout 60 /usr/lib/wine/wineserver -w || true
-  /usr/lib/wine/wineserver -p || true
-  timeout 60 "$wine" cmd /c exit || true
-} >/dev/null 2>&1 </dev/null
+  init_wine_prefix
+  {
+    "$wineserver" -p || true
+    timeout 60 "${wine[@]}" cmd /c exit || true
+  } >/dev/null 2>&1 </dev/null
+}
 warm_wine &
 wine_job=$!
 
