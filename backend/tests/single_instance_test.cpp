@@ -1,14 +1,28 @@
-// The single-instance guard between real processes: hand-over, stale sockets, races.
+// The single-instance guard between real processes: hand-over, stale sockets, races, what
+// stands in the guard's place, and later launches that end whatever the instance or another
+// program does.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/hand_over_message.hpp"
 #include "support/background_program.hpp"
 #include "support/program_run.hpp"
 #include "support/scratch_directory.hpp"
@@ -22,26 +36,113 @@ using testing::run_program;
 using testing::ScratchDirectory;
 
 constexpr const char* kProbe = HUB_SINGLE_INSTANCE_PROBE;
-constexpr const char* kIdentifier = "com.example.probe";
+const std::string kIdentifier = "com.example.probe";
 
-// Each test gets its own runtime directory, private as the session's is.
+// Variables of this process set for one test and put back after it.
+class Environment {
+public:
+    ~Environment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    }
+    void set(const std::string& name, const std::string& value) {
+        save(name);
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    void unset(const std::string& name) {
+        save(name);
+        ::unsetenv(name.c_str());
+    }
+
+private:
+    void save(const std::string& name) {
+        if (saved_.contains(name)) return;
+        const char* value = std::getenv(name.c_str());
+        saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// A raw connection to the instance's socket, as another program of the user could make.
+class Connection {
+public:
+    explicit Connection(const fs::path& socket_path) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~Connection() { ::close(fd_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool connected() const { return connected_; }
+    // False once the instance has closed its end.
+    bool send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            pollfd watch{fd_, POLLOUT, 0};
+            if (::poll(&watch, 1, 60'000) <= 0) return false;
+            const ssize_t wrote = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (wrote < 0 && errno == EAGAIN) continue;
+            if (wrote <= 0) return false;
+            bytes.remove_prefix(static_cast<std::size_t>(wrote));
+        }
+        return true;
+    }
+    // The instance's one-byte answer; nullopt when it closes without one (or after a minute).
+    std::optional<int> answer() {
+        pollfd watch{fd_, POLLIN, 0};
+        if (::poll(&watch, 1, 60'000) <= 0) return std::nullopt;
+        char byte = 0;
+        if (::recv(fd_, &byte, 1, 0) != 1) return std::nullopt;
+        return byte;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+std::string header(std::uint32_t marker, std::uint32_t length) {
+    std::string bytes;
+    for (std::uint32_t value : {marker, length}) {
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+    }
+    return bytes;
+}
+
 class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directory(runtime_);
-        fs::permissions(runtime_, fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        use_runtime_directory(runtime_);
+        // Whatever falls back to the user's state directory stays in the scratch directory.
+        environment_.set("HOME", (scratch_ / "home").string());
+        environment_.unset("XDG_STATE_HOME");
     }
-    void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
 
-    std::vector<std::string> probe(const std::string& mode, std::vector<std::string> arguments = {}) const {
+    // A new private directory as the session's runtime directory.
+    void use_runtime_directory(const fs::path& directory) {
+        fs::create_directories(directory);
+        fs::permissions(directory, fs::perms::owner_all);
+        environment_.set("XDG_RUNTIME_DIR", directory.string());
+    }
+
+    static std::vector<std::string> probe(const std::string& mode, std::vector<std::string> arguments = {}) {
         std::vector<std::string> argv{kProbe, kIdentifier, mode};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return argv;
     }
+    // The line a serving instance prints for a later launch with these arguments.
+    static std::string hand_over_line(const std::string& arguments) {
+        return "handover\t" + fs::current_path().string() + "\t" + kProbe + (arguments.empty() ? "" : "\t" + arguments);
+    }
+    fs::path socket_path() const { return runtime_ / (kIdentifier + ".sock"); }
 
     ScratchDirectory scratch_;
     fs::path runtime_ = scratch_ / "runtime";
+    Environment environment_;
 };
 
 TEST_F(SingleInstance, LaterLaunchHandsItsDirectoryAndArgumentsOverAndExitsZero) {
@@ -52,8 +153,7 @@ TEST_F(SingleInstance, LaterLaunchHandsItsDirectoryAndArgumentsOverAndExitsZero)
     EXPECT_EQ(later.exit_code, 0);
     EXPECT_EQ(later.output, "handed_over\n");
     // The "|" inside the first argument splits it on the receiving side.
-    EXPECT_EQ(first.read_line(),
-              "handover\t" + fs::current_path().string() + "\t" + kProbe + "\ta\tb\tmirecastle://install?pkg=uv\t");
+    EXPECT_EQ(first.read_line(), hand_over_line("a\tb\tmirecastle://install?pkg=uv\t"));
 }
 
 TEST_F(SingleInstance, SocketLeftByAKilledInstanceDoesNotBlockANewStart) {
@@ -61,12 +161,12 @@ TEST_F(SingleInstance, SocketLeftByAKilledInstanceDoesNotBlockANewStart) {
         BackgroundProgram killed(probe("serve"));
         ASSERT_EQ(killed.read_line(), "first");
     }  // ended by a signal: nothing of it cleans up
-    ASSERT_TRUE(fs::exists(runtime_ / (std::string(kIdentifier) + ".sock")));
+    ASSERT_TRUE(fs::exists(socket_path()));
 
     BackgroundProgram next(probe("serve"));
     ASSERT_EQ(next.read_line(), "first");
     EXPECT_EQ(run_program(probe("once", {"again"})).output, "handed_over\n");
-    EXPECT_EQ(next.read_line(), "handover\t" + fs::current_path().string() + "\t" + kProbe + "\tagain");
+    EXPECT_EQ(next.read_line(), hand_over_line("again"));
 }
 
 TEST_F(SingleInstance, InstanceThatExitsReleasesTheName) {
@@ -92,21 +192,210 @@ TEST_F(SingleInstance, RacingLaunchesEndWithExactlyOneInstance) {
     for (int i = 0; i < kLaunches - 1; ++i) EXPECT_TRUE(instance->read_line().value_or("").starts_with("handover\t"));
 }
 
-TEST_F(SingleInstance, RuntimeDirectoryOthersMayEnterIsPassedOverForAPrivateOne) {
-    fs::permissions(runtime_, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
-                    fs::perm_options::add);
+TEST_F(SingleInstance, WhateverStandsAtTheLockOrSocketNameStillOneInstanceRuns) {
+    const std::string lock = kIdentifier + ".lock";
+    const std::string socket = kIdentifier + ".sock";
+    fs::create_directory(scratch_ / "elsewhere");
+    struct Case {
+        const char* name;
+        std::string entry;
+        bool directory;  // else a link to a place that does not exist
+    };
+    const Case cases[] = {
+        {"a directory at the lock's name", lock, true},
+        {"a link at the lock's name", lock, false},
+        {"a directory at the socket's name", socket, true},
+        {"a link at the socket's name", socket, false},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        const fs::path runtime = scratch_ / ("runtime-" + std::to_string(round++));
+        use_runtime_directory(runtime);
+        if (c.directory) {
+            fs::create_directory(runtime / c.entry);
+            scratch_.write(fs::relative(runtime / c.entry / "kept", scratch_.path()).string(), "mine");
+        } else {
+            fs::create_symlink(scratch_ / "nowhere", runtime / c.entry);
+        }
+
+        BackgroundProgram first(probe("serve"));
+        ASSERT_EQ(first.read_line(), "first") << c.name;
+        EXPECT_EQ(run_program(probe("once", {"later"})).output, "handed_over\n") << c.name;
+        EXPECT_EQ(first.read_line(), hand_over_line("later")) << c.name;
+        // Nothing that stood there is lost: the file in it is still somewhere in the place.
+        if (c.directory) {
+            int kept = 0;
+            for (const auto& entry : fs::recursive_directory_iterator(runtime)) {
+                if (entry.path().filename() == "kept" && testing::read_bytes(entry.path()) == "mine") ++kept;
+            }
+            EXPECT_EQ(kept, 1) << c.name;
+        }
+    }
+}
+
+TEST_F(SingleInstance, ARuntimeDirectoryTooLongForASocketAddressStillGuards) {
+    // 131 characters: longer than a socket address holds (108).
+    std::string name = "long-runtime-";
+    name.append(131 - (scratch_.path().native().size() + 1 + name.size()), 'x');
+    const fs::path runtime = scratch_ / name;
+    ASSERT_EQ(runtime.native().size(), 131u);
+    use_runtime_directory(runtime);
+
+    BackgroundProgram first(probe("serve"));
+    ASSERT_EQ(first.read_line(), "first");
+    EXPECT_EQ(run_program(probe("once", {"later"})).output, "handed_over\n");
+    EXPECT_EQ(first.read_line(), hand_over_line("later"));
+}
+
+TEST_F(SingleInstance, WithoutAPrivateRuntimeDirectoryTheGuardIsInTheUsersStateDirectory) {
+    // What another user could make first in the temporary directory counts for nothing.
     const fs::path temporary = scratch_ / "tmp";
+    fs::create_directories(scratch_ / "theirs");
     fs::create_directory(temporary);
-    ::setenv("TMPDIR", temporary.c_str(), 1);
-    const auto run = run_program(probe("once"));
-    ::unsetenv("TMPDIR");
-    EXPECT_EQ(run.output, "first\n");
-    EXPECT_FALSE(fs::exists(runtime_ / (std::string(kIdentifier) + ".lock")));
-    const fs::path fallback = temporary / (std::string(kIdentifier) + "-" + std::to_string(::getuid()));
-    struct stat info{};
-    ASSERT_EQ(::stat(fallback.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_TRUE(fs::exists(fallback / (std::string(kIdentifier) + ".lock")));
+    fs::create_directory_symlink(scratch_ / "theirs", temporary / (kIdentifier + "-" + std::to_string(::getuid())));
+    environment_.set("TMPDIR", temporary.string());
+
+    struct Case {
+        const char* name;
+        bool runtime_open_to_others;  // else unset
+        std::optional<fs::path> state_home;
+        fs::path guard_directory;
+    };
+    const Case cases[] = {
+        {"no runtime directory", false, scratch_ / "state" / "deeper", scratch_ / "state" / "deeper" / kIdentifier},
+        {"a runtime directory others may enter", true, scratch_ / "state2", scratch_ / "state2" / kIdentifier},
+        {"no state directory either: the one in HOME", false, std::nullopt,
+         scratch_ / "home" / ".local" / "state" / kIdentifier},
+    };
+    for (const auto& c : cases) {
+        if (c.runtime_open_to_others) {
+            use_runtime_directory(runtime_);
+            fs::permissions(runtime_, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec, fs::perm_options::add);
+        } else {
+            environment_.unset("XDG_RUNTIME_DIR");
+        }
+        if (c.state_home) environment_.set("XDG_STATE_HOME", c.state_home->string());
+        else environment_.unset("XDG_STATE_HOME");
+
+        BackgroundProgram first(probe("serve"));
+        ASSERT_EQ(first.read_line(), "first") << c.name;
+        EXPECT_EQ(run_program(probe("once", {"later"})).output, "handed_over\n") << c.name;
+        EXPECT_EQ(first.read_line(), hand_over_line("later")) << c.name;
+        struct stat info{};
+        ASSERT_EQ(::lstat(c.guard_directory.c_str(), &info), 0) << c.name;
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.name;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << c.name;
+        EXPECT_TRUE(fs::exists(c.guard_directory / (kIdentifier + ".lock"))) << c.name;
+    }
+    EXPECT_TRUE(fs::is_empty(scratch_ / "theirs"));
+    EXPECT_FALSE(fs::exists(runtime_ / (kIdentifier + ".lock")));
+}
+
+TEST_F(SingleInstance, ALaterLaunchTooLargeToHandOverEndsWithoutBecomingAnInstance) {
+    BackgroundProgram first(probe("serve"));
+    ASSERT_EQ(first.read_line(), "first");
+
+    // Nine arguments of 120,000 bytes: more than an instance takes.
+    const auto later = run_program(probe("once", std::vector<std::string>(9, std::string(120'000, 'x'))));
+    EXPECT_EQ(later.exit_code, 0);
+    EXPECT_EQ(later.output, "turned_away\n");
+
+    // A frame that announces more than that is refused before it is read.
+    Connection raw(socket_path());
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send(header(platform::kHandOverMarker, platform::kMaxHandOverBytes + 1)));
+    EXPECT_EQ(raw.answer(), 2);
+
+    // The instance took neither and goes on.
+    EXPECT_EQ(run_program(probe("once", {"next"})).output, "handed_over\n");
+    EXPECT_EQ(first.read_line(), hand_over_line("next"));
+}
+
+TEST_F(SingleInstance, AFrameMustArriveWholeInTimeAndHoldsNoOtherLaunchMeanwhile) {
+    BackgroundProgram first(probe("serve"));
+    ASSERT_EQ(first.read_line(), "first");
+
+    // A peer that announces 100 bytes and sends one every half second.
+    Connection trickle(socket_path());
+    ASSERT_TRUE(trickle.connected());
+    std::atomic<int> sent{0};
+    std::atomic<bool> cut_off{false};
+    std::thread trickler([&] {
+        if (!trickle.send(header(platform::kHandOverMarker, 100))) return;
+        for (; sent < 100; ++sent) {
+            if (!trickle.send("x")) {
+                cut_off = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    });
+
+    EXPECT_EQ(run_program(probe("once", {"meanwhile"})).output, "handed_over\n");
+    EXPECT_EQ(first.read_line(), hand_over_line("meanwhile"));
+    trickler.join();
+    EXPECT_TRUE(cut_off);
+    EXPECT_LT(sent, 100);
+}
+
+TEST_F(SingleInstance, IdleConnectionsKeepNoLaterLaunchWaiting) {
+    BackgroundProgram first(probe("serve"));
+    ASSERT_EQ(first.read_line(), "first");
+
+    std::vector<std::unique_ptr<Connection>> idle;
+    for (int i = 0; i < 18; ++i) idle.push_back(std::make_unique<Connection>(socket_path()));
+
+    BackgroundProgram later(probe("once", {"past the idle ones"}));
+    EXPECT_EQ(later.read_line(), "handed_over");
+    EXPECT_EQ(later.exit_code(), 0);
+    EXPECT_EQ(first.read_line(), hand_over_line("past the idle ones"));
+}
+
+TEST_F(SingleInstance, LaterLaunchesEndWhileTheInstanceIsStopped) {
+    BackgroundProgram first(probe("serve"));
+    ASSERT_EQ(first.read_line(), "first");
+    ASSERT_EQ(::kill(first.pid(), SIGSTOP), 0);
+    std::shared_ptr<void> resume(nullptr, [&](void*) { ::kill(first.pid(), SIGCONT); });
+
+    std::vector<std::unique_ptr<BackgroundProgram>> launches;
+    for (int i = 0; i < 20; ++i) {
+        launches.push_back(std::make_unique<BackgroundProgram>(probe("once", {"stopped " + std::to_string(i)})));
+    }
+    for (auto& launch : launches) {
+        // It hands over into the socket, or gives up; it never runs as an instance.
+        const auto outcome = launch->read_line();
+        EXPECT_TRUE(outcome == "handed_over" || outcome == "turned_away") << outcome.value_or("no outcome");
+        EXPECT_EQ(launch->exit_code(), 0);
+    }
+
+    resume.reset();
+    EXPECT_EQ(run_program(probe("once", {"resumed"})).output, "handed_over\n");
+    std::optional<std::string> line;
+    while ((line = first.read_line()) && *line != hand_over_line("resumed")) {
+        EXPECT_TRUE(line->starts_with(hand_over_line("stopped "))) << *line;
+    }
+    EXPECT_EQ(line, hand_over_line("resumed"));
+}
+
+TEST_F(SingleInstance, OnlyOneHandOverWaitsForABusyMainThread) {
+    BackgroundProgram first(probe("stall"));
+    ASSERT_EQ(first.read_line(), "first");
+
+    std::vector<std::unique_ptr<BackgroundProgram>> launches;
+    for (int i = 0; i < 5; ++i) {
+        launches.push_back(std::make_unique<BackgroundProgram>(probe("once", {"busy " + std::to_string(i)})));
+    }
+    // No answer comes while the main thread is busy: each ends after its wait, handed over.
+    for (auto& launch : launches) {
+        EXPECT_EQ(launch->read_line(), "handed_over");
+        EXPECT_EQ(launch->exit_code(), 0);
+    }
+
+    ASSERT_EQ(::kill(first.pid(), SIGUSR1), 0);
+    EXPECT_EQ(first.read_line(), "waiting 1");
+    // The others follow one by one once it is free.
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(first.read_line().value_or("").starts_with(hand_over_line("busy ")));
 }
 
 }  // namespace

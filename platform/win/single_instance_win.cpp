@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -17,6 +18,12 @@ namespace {
 // class and title; created with style 0, then given these.
 constexpr DWORD kGuardExtendedStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
 constexpr LONG_PTR kGuardStyle = static_cast<LONG_PTR>(WS_POPUP | WS_VISIBLE);
+
+// How long a later launch looks for the guard window (a first instance makes it just after
+// the mutex), and then waits for the running instance to handle its message.
+constexpr auto kReachWait = std::chrono::seconds(5);
+constexpr UINT kAnswerWaitMs = 10'000;
+constexpr DWORD kRetryPauseMs = 25;
 
 struct GuardNames {
     std::wstring mutex;
@@ -51,7 +58,8 @@ LRESULT CALLBACK guard_procedure(HWND window, UINT message, WPARAM wparam, LPARA
         // Read up to the first NUL; the byte count is not trusted beyond the copy's size.
         const char* bytes = static_cast<const char*>(data->lpData);
         const std::string_view text = bytes ? std::string_view(bytes, data->cbData) : std::string_view();
-        if (slot && slot->receiver) (*slot->receiver)(decode_hand_over(text));
+        // The sender waits in its send until this returns, so hand-overs come one at a time.
+        if (slot && slot->receiver) (*slot->receiver)(decode_hand_over(text), [] {});
         return 1;
     }
     default:
@@ -84,23 +92,38 @@ SingleInstanceGuard::~SingleInstanceGuard() = default;
 
 SingleInstanceGuard::Acquired SingleInstanceGuard::acquire(std::string_view identifier, const HandOver& launch) {
     const GuardNames names = guard_names(identifier);
+    const std::string message = encode_hand_over(launch);
+    const auto give_up = std::chrono::steady_clock::now() + kReachWait;
     Acquired acquired;
-    ::SetLastError(ERROR_SUCCESS);
-    UniqueHandle mutex(::CreateMutexW(nullptr, TRUE, names.mutex.c_str()));
-    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-        const HWND running = ::FindWindowW(names.window_class.c_str(), names.window_title.c_str());
-        if (!running) {
+    UniqueHandle mutex;
+    for (;;) {
+        ::SetLastError(ERROR_SUCCESS);
+        const HANDLE created = ::CreateMutexW(nullptr, TRUE, names.mutex.c_str());
+        const DWORD error = ::GetLastError();
+        mutex.reset(created);
+        if (error != ERROR_ALREADY_EXISTS) break;
+        if (const HWND running = ::FindWindowW(names.window_class.c_str(), names.window_title.c_str())) {
+            COPYDATASTRUCT data{kHandOverMarker, static_cast<DWORD>(message.size()), const_cast<char*>(message.data())};
+            DWORD_PTR answer = 0;
+            // Its answer means nothing. An instance that does not answer in time still has
+            // the message waiting and handles it when its main thread gets to it.
+            if (::SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                                      kAnswerWaitMs, &answer) != 0 ||
+                ::GetLastError() == ERROR_TIMEOUT) {
+                acquired.outcome = Outcome::handed_over;
+                return acquired;
+            }
+            // The window went away: its instance is ending; look again.
+        }
+        if (std::chrono::steady_clock::now() >= give_up) {
             // The name stays taken while this process lives, as a running instance's would.
             (void)mutex.release();
             acquired.outcome = Outcome::unguarded;
             return acquired;
         }
-        const std::string message = encode_hand_over(launch);
-        COPYDATASTRUCT data{kHandOverMarker, static_cast<DWORD>(message.size()), const_cast<char*>(message.data())};
-        // Waits until the running instance has handled it; its answer means nothing.
-        ::SendMessageW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-        acquired.outcome = Outcome::handed_over;
-        return acquired;
+        // The holder may be a first instance that has not made its window yet.
+        mutex.reset();
+        ::Sleep(kRetryPauseMs);
     }
 
     // A new name, or a mutex call that failed otherwise: this is the first instance. The

@@ -73,7 +73,7 @@ void EventHub::add_to_batches(Queued& item) {
     if (item.barrier) {
         for (auto& window : windows_) {
             if (!window->pending.empty()) {
-                window->after_pending.push_back(item.barrier);
+                window->pending.back().after.push_back(item.barrier);
             } else if (window->in_flight) {
                 window->after_in_flight.push_back(item.barrier);
             } else {
@@ -94,18 +94,22 @@ void EventHub::add_to_batches(Queued& item) {
 }
 
 void EventHub::append_event(Window& window, const Listener& listener, const std::string& payload_json) {
-    std::string& out = window.pending;
-    if (window.open_group == listener.id) {
+    if (window.pending.empty() || window.pending.back().text.size() + payload_json.size() > kBatchBytes) {
+        window.pending.emplace_back();
+    }
+    Batch& batch = window.pending.back();
+    std::string& out = batch.text;
+    if (batch.open_group == listener.id) {
         out += ',';
     } else {
-        out += window.open_group != 0 ? "]],[" : "[[";
+        out += batch.open_group != 0 ? "]],[" : "[[";
         out += std::to_string(listener.callback_id);
         out += ',';
         out += json::quote(listener.event);
         out += ',';
         out += std::to_string(listener.id);
         out += ",[";
-        window.open_group = listener.id;
+        batch.open_group = listener.id;
     }
     out += payload_json;
 }
@@ -119,11 +123,11 @@ void EventHub::release(std::vector<BarrierPtr>& barriers) {
 
 void EventHub::send_pending(Window& window) {
     if (window.pending.empty()) return;
-    window.after_in_flight.insert(window.after_in_flight.end(), window.after_pending.begin(), window.after_pending.end());
-    window.after_pending.clear();
-    std::string batch = std::exchange(window.pending, {});
+    Batch next = std::move(window.pending.front());
+    window.pending.pop_front();
+    window.after_in_flight.insert(window.after_in_flight.end(), next.after.begin(), next.after.end());
+    std::string batch = std::move(next.text);
     batch += "]]]";
-    window.open_group = 0;
     window.in_flight = true;
     std::weak_ptr<EventHub> weak = weak_from_this();
     const std::string label = window.label;
@@ -154,9 +158,8 @@ void EventHub::reset_window(std::string_view label) {
     if (Window* window = find_window(label)) {
         // The page is gone: nothing it was to receive holds anyone back.
         window->listeners.clear();
-        window->pending.clear();
-        window->open_group = 0;
-        release(window->after_pending);
+        auto dropped = std::exchange(window->pending, {});
+        for (auto& batch : dropped) release(batch.after);
         release(window->after_in_flight);
     }
 }

@@ -2,11 +2,15 @@
 // Events from the host, the backend and the page to the page's listeners.
 //
 // Emitting is thread-safe and cheap: the event joins one queue, which the main thread
-// drains once per turn of its loop. Each window gets the events of its listeners as one
-// batch for the bridge's deliver; while a batch is on its way the next one gathers, so a
-// fast producer makes bigger batches instead of a frozen page.
+// drains once per turn of its loop. Each window gets the events of its listeners in batches
+// for the bridge's deliver; while a batch is on its way the next ones gather, so a fast
+// producer makes bigger batches instead of a frozen page. A batch holds at most
+// kBatchBytes of events (a single larger event goes alone), so that neither the page nor
+// the main thread is ever handed more than that at once.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +26,8 @@ namespace hub::shell {
 
 class EventHub final : public EventEmitter, public std::enable_shared_from_this<EventHub> {
 public:
+    static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+
     // Hands one batch to the window's page and calls `done` (on the main thread) once the
     // page has been through it, whatever the outcome. The batch is JSON text: an array of
     // groups [callback id, event, listener id, [payloads...]], in the order of delivery.
@@ -65,14 +71,17 @@ private:
         std::string event;
         std::uint64_t callback_id;
     };
+    struct Batch {
+        std::string text;              // "[" and the groups of the batch, the last one still open
+        std::uint64_t open_group = 0;  // the listener whose group `text` ends with
+        std::vector<BarrierPtr> after;  // released once the batch has been delivered
+    };
     struct Window {
         std::string label;
         BatchSender sender;
         std::vector<Listener> listeners;
-        std::string pending;           // "[" and the groups of the next batch, the last one still open
-        std::uint64_t open_group = 0;  // the listener whose group `pending` ends with
+        std::deque<Batch> pending;  // the batches to send, in order; the last one still grows
         bool in_flight = false;
-        std::vector<BarrierPtr> after_pending;    // released once `pending` has been delivered
         std::vector<BarrierPtr> after_in_flight;  // released when the running evaluation ends
     };
 

@@ -9,7 +9,13 @@ namespace hub::testing {
 
 inline const char* outcome_name(platform::SingleInstanceGuard::Outcome outcome) {
     using Outcome = platform::SingleInstanceGuard::Outcome;
-    return outcome == Outcome::first ? "first" : outcome == Outcome::handed_over ? "handed_over" : "unguarded";
+    switch (outcome) {
+    case Outcome::first: return "first";
+    case Outcome::handed_over: return "handed_over";
+    case Outcome::turned_away: return "turned_away";
+    case Outcome::unguarded: break;
+    }
+    return "unguarded";
 }
 
 // "handover", the working directory and the arguments, separated by tabs.

@@ -1,11 +1,15 @@
 // Test program: takes the single-instance guard the way the application does.
 //
-//   single-instance-probe IDENTIFIER serve|once [ARGUMENT...]
+//   single-instance-probe IDENTIFIER serve|stall|once [ARGUMENT...]
 //
-// Prints the outcome ("first", "handed_over" or "unguarded"). A first instance started
-// with "serve" then prints every hand-over it receives, one line each, the fields
-// separated by tabs: "handover", the working directory, the arguments. It runs until it
-// is ended; with "once" it exits at once.
+// Prints the outcome ("first", "handed_over", "turned_away" or "unguarded"). A first
+// instance started with "serve" then prints every hand-over it receives, one line each, the
+// fields separated by tabs: "handover", the working directory, the arguments. It runs until
+// it is ended; with "once" it exits at once. With "stall" its main loop runs nothing until
+// it gets SIGUSR1; then it prints "waiting N", the number of tasks that were handed to the
+// loop meanwhile, and serves.
+#include <signal.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -29,6 +33,10 @@ public:
         }
         ready_.notify_one();
     }
+    std::size_t size() {
+        std::lock_guard lock(mutex_);
+        return tasks_.size();
+    }
     [[noreturn]] void run() {
         for (;;) {
             std::unique_lock lock(mutex_);
@@ -51,19 +59,32 @@ private:
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
     using hub::platform::SingleInstanceGuard;
+    const std::string mode = argv[2];
+    // Blocked before any thread starts, so that only sigwait below takes it.
+    sigset_t go;
+    sigemptyset(&go);
+    sigaddset(&go, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &go, nullptr);
     std::vector<std::string> arguments{argv[0]};
     arguments.insert(arguments.end(), argv + 3, argv + argc);
     auto acquired = SingleInstanceGuard::acquire(argv[1], hub::platform::this_launch(arguments));
     std::printf("%s\n", hub::testing::outcome_name(acquired.outcome));
     std::fflush(stdout);
-    if (!acquired.guard || std::string(argv[2]) != "serve") return 0;
+    if (!acquired.guard || mode == "once") return 0;
 
     TaskQueue queue;
     acquired.guard->receive(
-        [](hub::platform::HandOver launch) {
+        [](hub::platform::HandOver launch, hub::platform::HandOverTaken taken) {
             std::printf("%s\n", hub::testing::hand_over_line(launch).c_str());
             std::fflush(stdout);
+            taken();
         },
         [&queue](std::function<void()> task) { queue.post(std::move(task)); });
+    if (mode == "stall") {
+        int signal = 0;
+        sigwait(&go, &signal);
+        std::printf("waiting %zu\n", queue.size());
+        std::fflush(stdout);
+    }
     queue.run();
 }

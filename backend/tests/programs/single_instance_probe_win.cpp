@@ -3,7 +3,7 @@
 //
 //   single-instance-probe IDENTIFIER serve|once [ARGUMENT...]
 //
-// Prints the outcome ("first", "handed_over" or "unguarded"). A first instance started
+// Prints the outcome ("first", "handed_over", "turned_away" or "unguarded"). A first instance started
 // with "serve" then prints every hand-over it receives, one line each, the fields
 // separated by tabs: "handover", the working directory, the arguments. It exits after a
 // hand-over whose last argument is "--quit", or after a minute, so that a failed test
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     if (!acquired.guard || args[2] != "serve") return 0;
 
     acquired.guard->receive(
-        [](hub::platform::HandOver launch) {
+        [](hub::platform::HandOver launch, hub::platform::HandOverTaken) {
             std::printf("%s\n", hub::testing::hand_over_line(launch).c_str());
             std::fflush(stdout);
             if (!launch.arguments.empty() && launch.arguments.back() == "--quit") ::PostQuitMessage(0);

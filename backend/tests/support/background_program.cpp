@@ -1,16 +1,25 @@
 #include "support/background_program.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 extern char** environ;
 
 namespace hub::testing {
+
+namespace {
+
+constexpr auto kPatience = std::chrono::minutes(1);
+
+}  // namespace
 
 BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv) {
     int pipe_ends[2];
@@ -54,12 +63,42 @@ std::optional<std::string> BackgroundProgram::read_line() {
             pending_.erase(0, line_end + 1);
             return line;
         }
+        if (!wait_readable()) return std::nullopt;
         char buffer[4096];
         const ssize_t n = output_ >= 0 ? ::read(output_, buffer, sizeof buffer) : 0;
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return std::nullopt;
         pending_.append(buffer, static_cast<std::size_t>(n));
     }
+}
+
+bool BackgroundProgram::wait_readable() {
+    if (output_ < 0) return true;
+    pollfd watch{output_, POLLIN, 0};
+    const int timeout = static_cast<int>(std::chrono::milliseconds(kPatience).count());
+    for (;;) {
+        const int ready = ::poll(&watch, 1, timeout);
+        if (ready < 0 && errno == EINTR) continue;
+        return ready > 0;
+    }
+}
+
+std::optional<int> BackgroundProgram::exit_code() {
+    if (pid_ <= 0) return std::nullopt;
+    while (read_line()) {
+    }
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) break;
+        if (done < 0 && errno != EINTR) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= give_up) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = -1;
+    if (!WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace hub::testing

@@ -19,10 +19,17 @@ public:
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
-    // The next line of standard output without its line feed; nullopt at the output's end.
+    pid_t pid() const { return pid_; }
+    // The next line of standard output without its line feed; nullopt at the output's end,
+    // or when none has come for a minute (a test never hangs on a program that does not).
     std::optional<std::string> read_line();
+    // The exit code once the program has ended (what it still writes is read and dropped);
+    // nullopt when it ended by a signal or still runs after a minute.
+    std::optional<int> exit_code();
 
 private:
+    bool wait_readable();
+
     pid_t pid_ = -1;
     int output_ = -1;
     std::string pending_;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "engine/install/command_runner.hpp"
@@ -111,6 +112,84 @@ TEST(WindowsSingleInstance, TakenNameWithoutAGuardWindowRunsUnguarded) {
     ::CloseHandle(taken);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.output, "unguarded\n");
+}
+
+// A stand-in guard window made by the test itself, on its own thread: it records the text
+// of every hand-over it handles.
+class StandInGuardWindow {
+public:
+    explicit StandInGuardWindow(const std::wstring& identifier) {
+        WNDCLASSEXW window_class{};
+        window_class.cbSize = sizeof window_class;
+        window_class.lpfnWndProc = procedure;
+        window_class.hInstance = ::GetModuleHandleW(nullptr);
+        const std::wstring class_name = identifier + L"-sic";
+        window_class.lpszClassName = class_name.c_str();
+        ::RegisterClassExW(&window_class);
+        window_ = ::CreateWindowExW(0, class_name.c_str(), (identifier + L"-siw").c_str(), 0, 0, 0, 0, 0, nullptr,
+                                    nullptr, window_class.hInstance, nullptr);
+        ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~StandInGuardWindow() { ::DestroyWindow(window_); }
+    StandInGuardWindow(const StandInGuardWindow&) = delete;
+    StandInGuardWindow& operator=(const StandInGuardWindow&) = delete;
+
+    bool made() const { return window_ != nullptr; }
+    // Handles this thread's messages until a hand-over has come, or 30 s have passed.
+    std::optional<std::string> next_hand_over() {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!received_ && std::chrono::steady_clock::now() < give_up) {
+            MSG message;
+            while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+        return std::exchange(received_, std::nullopt);
+    }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        auto* self = reinterpret_cast<StandInGuardWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_COPYDATA && self) {
+            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+            self->received_ = std::string(static_cast<const char*>(data->lpData), data->cbData);
+            return 1;
+        }
+        return ::DefWindowProcW(window, message, wparam, lparam);
+    }
+
+    HWND window_ = nullptr;
+    std::optional<std::string> received_;
+};
+
+TEST(WindowsSingleInstance, ALaterLaunchFindsAGuardWindowMadeJustAfterTheMutex) {
+    // A first instance between its mutex and its window, as a racing launch meets it.
+    const HANDLE mutex = ::CreateMutexW(nullptr, TRUE, L"com.example.win-late-sim");
+    ASSERT_NE(mutex, nullptr);
+    RunningProbe later("com.example.win-late once raced");
+    ASSERT_TRUE(later.started());
+    ::Sleep(1000);
+    StandInGuardWindow window(L"com.example.win-late");
+    ASSERT_TRUE(window.made());
+
+    const auto text = window.next_hand_over();
+    EXPECT_EQ(later.read_line(), "handed_over");
+    EXPECT_EQ(later.wait().code, 0);
+    ::CloseHandle(mutex);
+    EXPECT_EQ(text, current_directory() + "|" + kProbe + "|raced" + std::string(1, '\0'));
+}
+
+TEST(WindowsSingleInstance, AnInstanceThatDoesNotAnswerHoldsALaterLaunchAtMostTenSeconds) {
+    // The guard window's thread (this one) handles no message while the launch waits.
+    const HANDLE mutex = ::CreateMutexW(nullptr, TRUE, L"com.example.win-hung-sim");
+    ASSERT_NE(mutex, nullptr);
+    StandInGuardWindow window(L"com.example.win-hung");
+    ASSERT_TRUE(window.made());
+
+    RunningProbe later("com.example.win-hung once");
+    ASSERT_TRUE(later.started());
+    EXPECT_EQ(later.read_line(), "handed_over");
+    EXPECT_EQ(later.wait().code, 0);
+    ::CloseHandle(mutex);
 }
 
 TEST(WindowsUrlScheme, TheFourValuesAreReadBackByASecondProcess) {

@@ -3,6 +3,7 @@
 // arguments. The bytes are the same on every system; only the channel differs (a copy-data
 // window message on Windows, a local socket elsewhere). Pure text work.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,11 @@ namespace hub::platform {
 
 // Marks a hand-over among the messages the running instance may receive.
 inline constexpr std::uint32_t kHandOverMarker = 1542;
+
+// The longest text a later launch hands over, its closing NUL included. A launch whose
+// whole text is longer hands over less (the shell keeps its link); an instance that reads
+// the text from a stream refuses a longer one unread.
+inline constexpr std::size_t kMaxHandOverBytes = std::size_t{1} << 20;
 
 struct HandOver {
     std::string working_directory;    // empty when the later launch could not name it

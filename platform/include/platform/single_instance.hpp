@@ -3,6 +3,9 @@
 // made from the application identifier and listens on it; a later launch finds it, hands
 // over its working directory and arguments (see hand_over_message.hpp) and is told to exit.
 //
+// A later launch never waits without end: it looks for the instance for at most 5 s and
+// then waits at most 10 s for its answer.
+//
 // Windows: a named mutex and a hidden guard window that receives the hand-over as a
 // copy-data message. POSIX: a lock file and a Unix socket in a directory only the user can
 // enter, each connection checked to come from the same user.
@@ -17,8 +20,13 @@
 
 namespace hub::platform {
 
+// Called once, from any thread, when the receiver is done with a hand-over: the next one
+// is not handed to it before. Systems whose later launches wait in their send until the
+// receiver returns (Windows) hand over the next one regardless.
+using HandOverTaken = std::function<void()>;
+
 // Receives a later launch's hand-over, on the main thread.
-using HandOverReceiver = std::function<void(HandOver)>;
+using HandOverReceiver = std::function<void(HandOver launch, HandOverTaken taken)>;
 
 // Runs a task on the main thread between the main loop's other work; callable from any
 // thread. Systems whose guard already receives on the main thread call the receiver
@@ -30,8 +38,10 @@ public:
     enum class Outcome {
         first,        // this process holds the name: it is the instance
         handed_over,  // another instance runs and has taken this launch: exit with 0
-        unguarded,    // the name is held but nobody answers, or the system refused: run on
-                      // without a guard, unable to receive later launches
+        turned_away,  // another instance holds the name but did not take this launch (it
+                      // refused it, or did not answer in time): exit without a window
+        unguarded,    // no guard could be made (Windows: the name is held but no guard
+                      // window appeared): run on without one, unable to receive later launches
     };
     struct Acquired;
 

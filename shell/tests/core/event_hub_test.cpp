@@ -41,6 +41,7 @@ class Page {
 public:
     EventHub::BatchSender sender() {
         return [this](std::string batch_json, std::function<void()> done) {
+            sizes_.push_back(batch_json.size());
             auto batch = hub::json::parse_strict(batch_json);
             ASSERT_TRUE(batch.ok()) << batch_json;
             batches_.push_back(*batch);
@@ -55,6 +56,8 @@ public:
         done();
     }
     std::size_t batch_count() const { return batches_.size(); }
+    // The size of each batch's text, in the order they were handed over.
+    const std::vector<std::size_t>& batch_sizes() const { return sizes_; }
     // Every delivered record as "<callback>:<event>:<payload>", in delivery order.
     std::vector<std::string> records() const {
         std::vector<std::string> out;
@@ -70,6 +73,7 @@ public:
 
 private:
     std::vector<Json> batches_;
+    std::vector<std::size_t> sizes_;
     std::deque<std::function<void()>> in_flight_;
 };
 
@@ -130,6 +134,43 @@ TEST_F(EventHubTest, BatchesKeepTheOrderOfEmissionAcrossListeners) {
     EXPECT_FALSE(main_page.busy());
 
     EXPECT_EQ(main_page.records(), (std::vector<std::string>{"1:a:1", "2:b:2", "1:a:3", "1:a:4", "2:b:5", "1:a:6"}));
+}
+
+TEST_F(EventHubTest, ABatchHoldsAtMostItsShareAndALargerEventGoesAlone) {
+    hub->attach_window("main", main_page.sender());
+    listen("main", "a", 1);
+    listen("main", "b", 2);
+    emit("a", 0);
+    loop.run_pending();  // on its way: everything below gathers meanwhile
+
+    const std::string quarter = hub::json::quote(std::string(EventHub::kBatchBytes / 4, 'q'));
+    const std::string larger = hub::json::quote(std::string(EventHub::kBatchBytes * 2, 'L'));
+    std::vector<std::string> expected{"1:a:0"};
+    for (int i = 0; i < 6; ++i) {
+        const std::string event = i % 2 == 0 ? "a" : "b";
+        ASSERT_TRUE(hub->emit(event, quarter).ok());
+        expected.push_back((i % 2 == 0 ? "1:a:" : "2:b:") + quarter);
+    }
+    ASSERT_TRUE(hub->emit("a", larger).ok());
+    expected.push_back("1:a:" + larger);
+    emit("b", 7);
+    expected.push_back("2:b:7");
+    bool answered = false;
+    hub->after_delivered([&] { answered = true; });
+    loop.run_pending();
+
+    while (main_page.busy()) {
+        EXPECT_FALSE(answered) << "the answer overtook a batch";
+        main_page.finish_next();
+    }
+    EXPECT_TRUE(answered);
+    // The first event; three quarters twice (a fourth would pass the share); the larger
+    // event alone; the last one.
+    const auto& sizes = main_page.batch_sizes();
+    ASSERT_EQ(sizes.size(), 5u);
+    for (std::size_t i : {1u, 2u, 4u}) EXPECT_LE(sizes[i], EventHub::kBatchBytes) << "batch " << i;
+    EXPECT_GT(sizes[3], EventHub::kBatchBytes * 2);
+    EXPECT_EQ(main_page.records(), expected);
 }
 
 TEST_F(EventHubTest, ABarrierReleasesExactlyTheAnswersItHeld) {

@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync, readdirSync, symlinkSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch as launchProgram, makeProfile, standIns } from './webdriver.mjs';
 
@@ -35,6 +35,12 @@ function xWindow(title) {
   if (!line) return null;
   const [, width, height] = line.match(/\)\s+(\d+)x(\d+)\+/);
   return { width: Number(width), height: Number(height) };
+}
+
+// How many X windows carry this title.
+function xWindowCount(title) {
+  const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
+  return tree.split('\n').filter((l) => l.includes(`"${title}"`)).length;
 }
 
 // Makes the recording stand-in the profile's handler of https links.
@@ -328,12 +334,11 @@ if (group === 'links') {
         assert.equal(focused(), 'Mirecastle 工具 Hub');
       });
 
-      await t.test('an unknown id, another scheme, two arguments or none change nothing', async () => {
+      await t.test('an unknown id, another scheme or no link change nothing', async () => {
         assert.equal(later(['mirecastle://install?pkg=nope']), 0);
         assert.equal((await linksSeen(2))[1], 'mirecastle://install?pkg=nope');
         assert.equal(await driver.execute(heading), 'Claude Code');
         assert.equal(later(['https://example.com/']), 0);
-        assert.equal(later(['--x', 'mirecastle://install?pkg=wsl']), 0);
         assert.equal(later([]), 0);
         assert.equal(later(['mirecastle://install?pkg=uv']), 0);
         // Links are taken in order, so once the last one has arrived the others have too.
@@ -341,6 +346,31 @@ if (group === 'links') {
         assert.deepEqual(seen, ['mirecastle://install?pkg=claude-code', 'mirecastle://install?pkg=nope',
           'mirecastle://install?pkg=uv']);
         assert.equal(await driver.waitFor(`${heading} === "uv"`, 'the uv detail'), true);
+      });
+
+      await t.test('a later launch\'s link is found by its scheme, whatever comes before it', async () => {
+        // Handed over, the launch's arguments are split at every "|": a bar in its working
+        // directory or program path, or another argument first, leaves the link last.
+        const work = join(profile.home, 'work|here');
+        const bin = join(profile.home, 'bin|x');
+        mkdirSync(work);
+        mkdirSync(bin);
+        symlinkSync(program, join(bin, 'mirecastle-hub'));
+        const barred = spawnSync(join(bin, 'mirecastle-hub'), ['mirecastle://install?pkg=gh'], { cwd: work, env, timeout: 60000, stdio: 'ignore' });
+        assert.equal(barred.status, 0);
+        assert.equal(await driver.waitFor(`${heading} === "GitHub CLI"`, 'the GitHub CLI detail'), true);
+        assert.equal(later(['--x', 'mirecastle://install?pkg=wsl']), 0);
+        assert.equal(await driver.waitFor(`${heading} === "WSL"`, 'the WSL detail'), true);
+        assert.deepEqual((await linksSeen(5)).slice(3), ['mirecastle://install?pkg=gh', 'mirecastle://install?pkg=wsl']);
+      });
+
+      await t.test('a launch too large to hand over whole still hands over its link', async () => {
+        // Nine arguments of 120,000 bytes: more than the instance takes; the link goes alone.
+        const big = Array(9).fill('x'.repeat(120000));
+        assert.equal(later([...big.slice(0, 4), 'mirecastle://install?pkg=vlc', ...big.slice(4)]), 0);
+        assert.equal(await driver.waitFor(`${heading} === "VLC media player"`, 'the VLC detail'), true);
+        assert.equal((await linksSeen(6))[5], 'mirecastle://install?pkg=vlc');
+        assert.equal(xWindowCount('Mirecastle 工具 Hub'), 1);
       });
 
       await t.test('the program is the user\'s handler of the scheme', async () => {

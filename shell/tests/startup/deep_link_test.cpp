@@ -29,3 +29,32 @@ TEST(DeepLink, TakesOneLinkOfAConfiguredSchemeAsTheParserWritesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeepLink, FindsALaterLaunchsLinkByItsSchemeWhereverTheBarsPutIt) {
+    const std::vector<std::string> schemes{"mirecastle"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;  // as they arrive, split at every "|"
+        std::optional<std::size_t> position;
+    };
+    const Case cases[] = {
+        {"the usual launch", {"/bin/hub", "mirecastle://install?pkg=uv"}, 1},
+        {"a bar in the working directory", {"b", "/bin/hub", "MIRECASTLE://install?pkg=uv"}, 2},
+        {"a bar in the program path", {"/opt/a", "b/hub", "mirecastle://install?pkg=uv"}, 2},
+        {"another argument first", {"/bin/hub", "--x", "mirecastle://install?pkg=uv"}, 2},
+        {"the last of two links", {"/bin/hub", "mirecastle://install?pkg=a", "mirecastle://install?pkg=b"}, 2},
+        {"a piece of the directory that looks like one, then the link", {"mirecastle:x", "/bin/hub", "mirecastle:y"}, 2},
+        {"a link longer than any install link, after a short one",
+         {"/bin/hub", "mirecastle://install?pkg=uv", "mirecastle://install?pkg=" + std::string(4096, 'x')}, 1},
+        {"a link that grows too long as the parser writes it", {"/bin/hub", "mirecastle://install?pkg=" + std::string(1400, ' ') + "x"}, std::nullopt},
+        {"no link", {"/bin/hub", "https://example.com/", "not a url"}, std::nullopt},
+        {"nothing", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hub::shell::later_launch_link_position(c.arguments, schemes), c.position) << c.name;
+    }
+}
+
+}  // namespace
