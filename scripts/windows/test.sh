@@ -8,33 +8,30 @@ prefix="${1:-$(scripts/windows/build-deps.sh)}"
 
 export WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all
 wine=/usr/lib/wine/wine64
-stop_wine() { /usr/lib/wine/wineserver -k 2>/dev/null || true; }
+# The window host's tests also run in prefixes of their own (build-win/wine-*).
+stop_wine() {
+  for p in build-win/wine build-win/wine-*; do
+    [ -d "$p" ] && WINEPREFIX="$PWD/$p" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  done
+}
 trap stop_wine EXIT
 
-# Wine's first start makes its prefix; the server is kept up for the whole run, and every
-# start after this one takes a fraction of a second. Output goes nowhere: a tool that kept
-# our pipes open would hold the build up. The steps' exit codes say little (wineboot's is
-# not 0 on a fresh prefix): the tests tell. Each step is bounded in time.
-warm_wine() {
-  mkdir -p "$WINEPREFIX"
-  timeout 300 "$wine" wineboot -i || true
-  # Windows without a display. The desktop that wineboot started keeps the driver it had:
-  # the server starts again so that every window gets the new one.
-  timeout 60 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f || true
-  /usr/lib/wine/wineserver -k || true
-  timeout 60 /usr/lib/wine/wineserver -w || true
-  /usr/lib/wine/wineserver -p || true
-  timeout 60 "$wine" cmd /c exit || true
-} >/dev/null 2>&1 </dev/null
-warm_wine &
+# Wine's first start makes its prefix; the server is kept up for the whole run.
+scripts/windows/prepare-wine-prefix.sh "$WINEPREFIX" &
 wine_job=$!
 
-# With a Linux build beside it, the Windows hub-invoke is compared with the Linux one.
+# The Linux build (scripts/build.sh) comes first: it builds the interface and the tool that
+# compresses it into the program, which runs on this machine. Its hub-invoke is what the
+# Windows one is compared with.
 linux_invoke="$PWD/build/backend/hub-invoke"
-[ -x "$linux_invoke" ] || linux_invoke=""
+embed_ui="$PWD/build/shell/hub-embed-ui"
+if [ ! -x "$embed_ui" ] || [ ! -x "$linux_invoke" ] || [ ! -f ui/dist/index.html ]; then
+  echo "windows/test: build for Linux first (scripts/build.sh): the Windows build needs its interface and tools" >&2
+  exit 1
+fi
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-toolchain.cmake \
   -DHUB_WIN_DEPS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUB_WERROR=ON \
-  -DHUB_LINUX_INVOKE="$linux_invoke" >/dev/null
+  -DHUB_LINUX_INVOKE="$linux_invoke" -DHUB_LINUX_EMBED_UI="$embed_ui" >/dev/null
 # Test discovery runs the test programs under Wine while building.
 wait "$wine_job"
 cmake --build build-win
