@@ -96,6 +96,10 @@ SingleInstanceGuard::Acquired SingleInstanceGuard::acquire(std::string_view iden
         }
         const std::string message = encode_hand_over(launch);
         COPYDATASTRUCT data{kHandOverMarker, static_cast<DWORD>(message.size()), const_cast<char*>(message.data())};
+        // This launch is what the user just started: the running instance may come to the
+        // front for it, which Windows otherwise refuses a background process.
+        DWORD running_process = 0;
+        if (::GetWindowThreadProcessId(running, &running_process)) ::AllowSetForegroundWindow(running_process);
         // Waits until the running instance has handled it; its answer means nothing.
         ::SendMessageW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
         acquired.outcome = Outcome::handed_over;
