@@ -12,6 +12,8 @@ packages=(
   xvfb xauth webkit2gtk-driver xdotool x11-utils xdg-utils fonts-wqy-microhei fonts-noto-color-emoji
   chromium
   g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32 wine wine64 dpkg-dev googletest xz-utils
+  # The icons rendered from the brand mark (rsvg-convert, pngtopam, icotool); the installer.
+  librsvg2-bin netpbm icoutils nsis
 )
 
 missing=()

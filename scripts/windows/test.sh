@@ -7,17 +7,25 @@ cd "$(dirname "$0")/../.."
 prefix="${1:-$(scripts/windows/build-deps.sh)}"
 
 export WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all
-wine=/usr/lib/wine/wine64
-# The window host's tests also run in prefixes of their own (build-win/wine-*).
+. scripts/windows/wine-prefix.sh
+# The window host's tests also run in a prefix of their own (build-win/wine-host).
 stop_wine() {
   for p in build-win/wine build-win/wine-*; do
-    [ -d "$p" ] && WINEPREFIX="$PWD/$p" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    [ -d "$p" ] && WINEPREFIX="$PWD/$p" "$wineserver" -k 2>/dev/null || true
   done
 }
 trap stop_wine EXIT
 
-# Wine's first start makes its prefix; the server is kept up for the whole run.
-scripts/windows/prepare-wine-prefix.sh "$WINEPREFIX" &
+# Wine's first start makes its prefix; the server is then kept up for the whole run, and
+# every start after this one takes a fraction of a second.
+warm_wine() {
+  init_wine_prefix
+  {
+    "$wineserver" -p || true
+    timeout 60 "$wine" cmd /c exit || true
+  } >/dev/null 2>&1 </dev/null
+}
+warm_wine &
 wine_job=$!
 
 # The Linux build (scripts/build.sh) comes first: it builds the interface and the tool that

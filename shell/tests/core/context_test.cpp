@@ -42,8 +42,8 @@ TEST(AppContext, IdentifierIconAndFilesKeepTheirRules) {
     EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) { return c == '.' || (c >= 'a' && c <= 'z'); })) << id;
     EXPECT_EQ(context.config.deep_link_schemes, std::vector<std::string>{"mirecastle"});
     ASSERT_EQ(context.default_window_icon.rgba.size(), 32u * 32u * 4u);
-    EXPECT_EQ(context.default_window_icon.rgba[3], 0) << "the tile's corner is transparent";
-    EXPECT_EQ(context.default_window_icon.rgba[(16 * 32 + 16) * 4 + 3], 255) << "its middle is opaque";
+    EXPECT_EQ(context.default_window_icon.rgba[3], 0) << "the corner, beside the castle, is transparent";
+    EXPECT_EQ(context.default_window_icon.rgba[(16 * 32 + 16) * 4 + 3], 255) << "the middle tower is opaque";
     EXPECT_EQ(context.ui_files, &fixture_ui_files()) << "the file table is kept as handed in";
 }
 
