@@ -217,33 +217,23 @@ void WebViewWindow::apply_settings() {
     check(settings->put_IsZoomControlEnabled(zoom_hotkeys_ ? TRUE : FALSE), "setting zoom by keyboard");
 }
 
-void WebViewWindow::add_event_handlers() {
+template <typename EventHandler, typename Function>
+void WebViewWindow::subscribe(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(EventHandler*, EventToken*),
+                              std::string_view step, Function on_event) {
     EventToken token{};
-    check(view_->add_NavigationStarting(make_handler<ICoreWebView2NavigationStartingEventHandler>(
-                                            [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-                                                return on_navigation_starting(args);
-                                            }).get(),
-                                        &token),
-          "watching navigation");
-    check(view_->add_NewWindowRequested(make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
-                                            [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-                                                // Handled without a new window: none opens.
-                                                return args->put_Handled(TRUE);
-                                            }).get(),
-                                        &token),
-          "refusing new windows");
-    check(view_->add_WebMessageReceived(make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-                                            [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                                                return on_web_message(args);
-                                            }).get(),
-                                        &token),
-          "receiving page messages");
-    check(view_->add_WebResourceRequested(make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
-                                              [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-                                                  return on_resource_requested(args);
-                                              }).get(),
-                                          &token),
-          "serving the interface");
+    check((view_.get()->*add)(make_handler<EventHandler>(std::move(on_event)).get(), &token), step);
+}
+
+void WebViewWindow::add_event_handlers() {
+    subscribe(&ICoreWebView2::add_NavigationStarting, "watching navigation",
+              [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) { return on_navigation_starting(args); });
+    // Handled without a new window: none opens.
+    subscribe(&ICoreWebView2::add_NewWindowRequested, "refusing new windows",
+              [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) { return args->put_Handled(TRUE); });
+    subscribe(&ICoreWebView2::add_WebMessageReceived, "receiving page messages",
+              [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) { return on_web_message(args); });
+    subscribe(&ICoreWebView2::add_WebResourceRequested, "serving the interface",
+              [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) { return on_resource_requested(args); });
     check(view_->AddWebResourceRequestedFilter(wide_from_utf8(local_request_filter()).c_str(), kAllResources),
           "serving the local origin");
 }

@@ -71,6 +71,10 @@ private:
     void controller_ready(ComPtr<ICoreWebView2Controller> controller);
     void apply_settings();
     void add_event_handlers();
+    // Adds a handler for one of the web view's events; the view keeps it until it closes.
+    template <typename EventHandler, typename Function>
+    void subscribe(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(EventHandler*, EventToken*), std::string_view step,
+                   Function on_event);
     void add_page_scripts();
     void navigate();
 

@@ -18,7 +18,7 @@ namespace {
 using namespace hub::shell;
 
 TEST(Fatal, ReportsMessageAndLocationThenAborts) {
-    EXPECT_DEATH(fatal("the context is broken"), "fatal error: the context is broken\n  at .*context_test\\.cpp:[0-9]+");
+    EXPECT_DEATH(fatal("the context is broken"), "fatal error: the context is broken\n  at .*context_test\\.cpp:\\d+");
 }
 
 TEST(SemVer, ParsesVersions) {

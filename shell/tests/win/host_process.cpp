@@ -102,9 +102,16 @@ HWND HostProcess::window(const wchar_t* window_class) const { return find_window
 
 std::optional<MessageBoxSeen> answer_message_box(DWORD process, std::chrono::milliseconds limit) {
     HWND box = nullptr;
-    if (!eventually([&] { return (box = find_window(process, L"#32770")) != nullptr; }, limit)) return std::nullopt;
-    MessageBoxSeen seen{window_text(box), {}};
-    ::EnumChildWindows(box, collect_text, reinterpret_cast<LPARAM>(&seen.text));
+    MessageBoxSeen seen;
+    // The dialog exists before its title and text are in: read it once it shows.
+    const bool shown = eventually([&] {
+        box = find_window(process, L"#32770");
+        if (!box || !::IsWindowVisible(box)) return false;
+        seen = MessageBoxSeen{window_text(box), {}};
+        ::EnumChildWindows(box, collect_text, reinterpret_cast<LPARAM>(&seen.text));
+        return !seen.text.empty();
+    }, limit);
+    if (!shown) return std::nullopt;
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return seen;
 }

@@ -71,6 +71,20 @@ std::string reply(const Transcript& transcript, int id) {
     return "(no reply to " + std::to_string(id) + ")";
 }
 
+// The runtime's entry-point calls: checkRunningInstance, the runtime type, the data folder.
+constexpr char kInstalledRuntime[] = "0";
+constexpr char kFixedVersionRuntime[] = "1";
+
+std::vector<TranscriptRecord> runtime_starts(const Transcript& transcript) {
+    return transcript.all("CreateWebViewEnvironmentWithOptionsInternal");
+}
+
+// One start, with the per-user data folder named by the application identifier.
+std::vector<TranscriptRecord> started_once(const char* runtime_type) {
+    return {{"CreateWebViewEnvironmentWithOptionsInternal", "1", runtime_type,
+             utf8(_wgetenv(L"LOCALAPPDATA")) + "\\com.mirecastle.hub"}};
+}
+
 class WindowsHost : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -138,11 +152,7 @@ TEST_F(WindowsHost, ServesTheInterfaceAnswersThePageAndClosesWithZero) {
     ASSERT_TRUE(host->started());
     const Transcript transcript = finished(*host);
 
-    // The installed runtime, started with the per-user data folder named by the identifier.
-    const auto entry = transcript.all("CreateWebViewEnvironmentWithOptionsInternal");
-    ASSERT_EQ(entry.size(), 1u);
-    EXPECT_EQ(entry[0][2], "0");
-    EXPECT_EQ(entry[0][3], utf8(_wgetenv(L"LOCALAPPDATA")) + "\\com.mirecastle.hub");
+    EXPECT_EQ(runtime_starts(transcript), started_once(kInstalledRuntime));
     for (const auto& setting : std::vector<std::vector<std::string>>{{"put_IsZoomControlEnabled", "0"},
                                                                       {"put_AreDefaultScriptDialogsEnabled", "1"},
                                                                       {"put_IsWebMessageEnabled", "1"},
@@ -230,7 +240,7 @@ TEST_F(WindowsHost, LaterLaunchBringsTheWindowBackWithItsLink) {
 
     const Transcript transcript = finished(*host);
     // One web view in all: the later launch made none.
-    EXPECT_EQ(transcript.all("CreateWebViewEnvironmentWithOptionsInternal").size(), 1u);
+    EXPECT_EQ(runtime_starts(transcript), started_once(kInstalledRuntime));
     const auto delivered = transcript.all("ExecuteScript");
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_NE(delivered[0][1].find(R"(\"deep-link://new-url\",1,[[\")" + link + R"(\"]])"), std::string::npos)
@@ -255,9 +265,7 @@ TEST_F(WindowsHost, FixedVersionFolderAndTheMonitorsScale) {
     ASSERT_TRUE(host->started());
     const Transcript transcript = finished(*host);
 
-    const auto entry = transcript.all("CreateWebViewEnvironmentWithOptionsInternal");
-    ASSERT_EQ(entry.size(), 1u);
-    EXPECT_EQ(entry[0][2], "1");
+    EXPECT_EQ(runtime_starts(transcript), started_once(kFixedVersionRuntime));
     EXPECT_NE(transcript.find({"put_Bounds", "0", "0", "1770", "1140"}), -1);
 }
 
