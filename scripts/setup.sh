@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake ninja-build pkg-config git clang-14 libclang-rt-14-dev
-  nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libgtest-dev libgmock-dev
   libcurl4-openssl-dev ca-certificates openssl libbrotli-dev libidn2-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgl1-mesa-dri
   xvfb xauth webkit2gtk-driver xdotool x11-utils xdg-utils fonts-wqy-microhei fonts-noto-color-emoji
@@ -32,10 +32,8 @@ if ((${#missing[@]})); then
 fi
 
 # The interface's dependencies, pinned by its lockfile.
-if [ -f ui/package-lock.json ]; then
-  stamp=ui/node_modules/.lock-stamp
-  if [ ! -f "$stamp" ] || ! cmp -s ui/package-lock.json "$stamp"; then
-    (cd ui && npm ci --no-audit --no-fund)
-    cp ui/package-lock.json "$stamp"
-  fi
+stamp=ui/node_modules/.lock-stamp
+if [ ! -f "$stamp" ] || ! cmp -s ui/package-lock.json "$stamp"; then
+  (cd ui && npm ci --no-audit --no-fund)
+  cp ui/package-lock.json "$stamp"
 fi

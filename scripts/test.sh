@@ -14,9 +14,7 @@ scripts/build.sh
 
 status=0
 ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
-if [ -f ui/package.json ]; then
-  (cd ui && npm run --silent test) || status=1
-fi
+(cd ui && npm run --silent test) || status=1
 # The unit tests again under AddressSanitizer, UndefinedBehaviorSanitizer and
 # ThreadSanitizer, and the fuzz targets for a bounded time.
 scripts/sanitize.sh || status=1

@@ -2,3 +2,8 @@
 declare module 'node:fs' {
   export function readFileSync(path: URL, encoding: 'utf8'): string;
 }
+// A file's text, as Vite's "?raw" import gives it (the tests read the VERSION file so).
+declare module '*?raw' {
+  const text: string;
+  export default text;
+}

@@ -1,7 +1,8 @@
 #include "common/json_text.hpp"
 
-#include "common/byte_words.hpp"
+#include "text/byte_words.hpp"
 #include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 
 namespace hub::json {
 
@@ -12,7 +13,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Eight bytes that go into a string literal as they are: ASCII, no control character, no
 // quotation mark, no backslash.
 constexpr bool plain_word(std::uint64_t word) {
-    using namespace text::words;
+    using namespace hub::words;
     return !any_high_bit(word) && !any_below(word, 0x20) && !any_equal(word, '"') && !any_equal(word, '\\');
 }
 
@@ -47,13 +48,13 @@ void append_quoted_slowly(std::string& out, std::string_view text) {
     const char* const end = p + text.size();
     const char* run = p;  // the bytes from here to p go out unchanged
     while (p != end) {
-        if (end - p >= 8 && plain_word(text::words::load(p))) {
+        if (end - p >= 8 && plain_word(words::load(p))) {
             p += 8;
             continue;
         }
         const auto b = static_cast<unsigned char>(*p);
         if (b >= 0x80) {
-            const auto d = text::decode_front(std::string_view(p, static_cast<std::size_t>(end - p)));
+            const auto d = utf8::decode_front(std::string_view(p, static_cast<std::size_t>(end - p)));
             if (!d) {
                 // Invalid UTF-8: the library's replacement rules decide what is written.
                 out.resize(start);
@@ -132,9 +133,9 @@ bool is_plain_text(std::string_view text) {
     }
     const char* const last = text.data() + text.size() - 8;
     for (const char* p = text.data(); p < last; p += 8) {
-        if (!plain_word(text::words::load(p))) return false;
+        if (!plain_word(words::load(p))) return false;
     }
-    return plain_word(text::words::load(last));
+    return plain_word(words::load(last));
 }
 
 std::string compact(const Json& value) { return dump_compact(value); }

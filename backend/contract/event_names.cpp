@@ -1,13 +1,14 @@
 #include "contract/event_names.hpp"
 
 #include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 
 namespace hub {
 
 bool is_valid_event_name(std::string_view name) {
     if (name.empty()) return false;
     while (!name.empty()) {
-        const auto d = text::decode_front(name);
+        const auto d = utf8::decode_front(name);
         if (!d) return false;
         const char32_t c = d->cp;
         if (!(text::is_letter_or_digit(c) || c == '-' || c == '/' || c == ':' || c == '_')) return false;

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 #include "platform/file_store.hpp"
 #include "platform/os_error.hpp"
 
@@ -25,7 +25,7 @@ std::string os_error_text(const std::error_code& error) { return platform::descr
 Result<std::string> read_text_file(const std::filesystem::path& path) {
     std::string bytes;
     if (auto error = platform::read_whole_file(path, bytes)) return fail(os_error_text(error));
-    if (!text::is_valid_utf8(bytes)) return fail("stream did not contain valid UTF-8");
+    if (!utf8::is_valid(bytes)) return fail("stream did not contain valid UTF-8");
     return bytes;
 }
 
@@ -35,7 +35,7 @@ std::string path_text(const std::filesystem::path& path) {
     std::string text;
     text.reserve(bytes.size());
     while (!bytes.empty()) {
-        if (const auto decoded = text::decode_front(bytes)) {
+        if (const auto decoded = utf8::decode_front(bytes)) {
             text.append(bytes.substr(0, decoded->length));
             bytes.remove_prefix(decoded->length);
         } else {

@@ -1,6 +1,6 @@
 #include "engine/user_environment.hpp"
 
-#include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 #include "platform/user_locations.hpp"
 
 namespace hub {
@@ -8,7 +8,7 @@ namespace hub {
 namespace {
 
 std::optional<std::string> valid_unicode(std::optional<std::string> value) {
-    if (value && !text::is_valid_utf8(*value)) return std::nullopt;
+    if (value && !utf8::is_valid(*value)) return std::nullopt;
     return value;
 }
 

@@ -45,15 +45,5 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"valid_utf8_kept", "/\xE5\xB7\xA5|\xF0\x9F\x98\x80", "/\xE5\xB7\xA5", {"\xF0\x9F\x98\x80"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HandOverMessage, ReplacesEachMaximalInvalidSequenceOnce) {
-    const std::string fffd = "\xEF\xBF\xBD";
-    // A truncated three-byte sequence is one replacement; the byte that broke it is read again.
-    EXPECT_EQ(platform::utf8_with_replacement("\xE5\xB7" "A"), fffd + "A");
-    // Surrogates and overlong forms: every byte on its own.
-    EXPECT_EQ(platform::utf8_with_replacement("\xED\xA0\x80"), fffd + fffd + fffd);
-    EXPECT_EQ(platform::utf8_with_replacement("\xC0\xAF"), fffd + fffd);
-    EXPECT_EQ(platform::utf8_with_replacement("\xF4\x90\x80\x80"), fffd + fffd + fffd + fffd);
-}
-
 }  // namespace
 }  // namespace hub

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/json_text.hpp"
-#include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 #include "engine/install/progress_line.hpp"
 
 namespace hub {
@@ -72,11 +72,11 @@ TEST(Utf8, ValidationAgreesWithTheDecoderAtEveryOffset) {
     for (const auto& text : tricky_texts()) {
         bool valid = true;
         for (std::string_view rest = text; !rest.empty() && valid;) {
-            const auto d = text::decode_front(rest);
+            const auto d = utf8::decode_front(rest);
             valid = d.has_value();
             if (d) rest.remove_prefix(d->length);
         }
-        EXPECT_EQ(text::is_valid_utf8(text), valid) << library_literal(text);
+        EXPECT_EQ(utf8::is_valid(text), valid) << library_literal(text);
     }
 }
 

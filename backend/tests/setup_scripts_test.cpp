@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 #include "engine/catalogue/catalogue.hpp"
 #include "support/powershell_code.hpp"
 #include "support/scratch_directory.hpp"
@@ -94,7 +94,7 @@ TEST(SetupScripts, FilesAreWhatWindowsPowerShellReads) {
     for (const auto& s : scripts) {
         SCOPED_TRACE(s.path);
         EXPECT_EQ(s.bytes.substr(0, 3), "\xEF\xBB\xBF") << "UTF-8 byte-order mark";
-        EXPECT_TRUE(text::is_valid_utf8(s.bytes));
+        EXPECT_TRUE(utf8::is_valid(s.bytes));
         for (std::size_t i = 0; i < s.bytes.size(); ++i) {
             const bool lone_lf = s.bytes[i] == '\n' && (i == 0 || s.bytes[i - 1] != '\r');
             const bool lone_cr = s.bytes[i] == '\r' && (i + 1 == s.bytes.size() || s.bytes[i + 1] != '\n');

@@ -34,6 +34,10 @@ TEST(Url, BrokenUtf8InTheInputReadsAsReplacementCharacters) {
     const auto u = url::parse("http://h/a\xFF" "b");
     ASSERT_TRUE(u);
     EXPECT_EQ(u->pathname(), "/a%EF%BF%BDb");
+    // A sequence that breaks off is one replacement character, as the Encoding Standard says.
+    const auto cut = url::parse("http://h/a\xE4\xB8" "b");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->pathname(), "/a%EF%BF%BDb");
 }
 
 TEST(Url, FailuresSayWhatIsWrong) {

@@ -1,8 +1,8 @@
 #pragma once
-// Character classes the URL parser works with, and UTF-8 conversion of its input.
+// Character classes the URL parser works with. Its input becomes code points through
+// text/utf8.hpp, with the URL Standard's replacement of invalid UTF-8.
 
-#include <string>
-#include <string_view>
+#include "text/utf8.hpp"
 
 namespace hub::url::detail {
 
@@ -19,10 +19,5 @@ constexpr int hex_value(char32_t c) {
     if (is_ascii_digit(c)) return static_cast<int>(c - '0');
     return static_cast<int>(ascii_lower(c) - 'a') + 10;
 }
-
-// Decodes UTF-8 into code points; each byte of a broken sequence becomes U+FFFD.
-std::u32string decode_utf8(std::string_view bytes);
-void append_utf8(std::string& out, char32_t cp);
-std::string encode_utf8(std::u32string_view code_points);
 
 }  // namespace hub::url::detail

@@ -21,7 +21,7 @@ bool is_forbidden_host_code_point(char32_t c) {
 
 Result<std::string> parse_opaque_host(std::string_view input) {
     std::string out;
-    for (const char32_t c : decode_utf8(input)) {
+    for (const char32_t c : utf8::to_code_points(input)) {
         if (is_forbidden_host_code_point(c)) return fail("invalid host: a character a host may not hold");
         append_percent_encoded(out, c, EncodeSet::c0_control);
     }
@@ -39,7 +39,7 @@ Result<std::string> parse_host(std::string_view input, bool is_opaque) {
     }
     if (is_opaque) return parse_opaque_host(input);
 
-    auto ascii_domain = domain_to_ascii(decode_utf8(percent_decode(input)));
+    auto ascii_domain = domain_to_ascii(utf8::to_code_points(percent_decode(input)));
     if (!ascii_domain) return ascii_domain;
     if (ends_in_a_number(*ascii_domain)) {
         auto address = parse_ipv4(*ascii_domain);

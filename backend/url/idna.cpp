@@ -45,7 +45,7 @@ struct FreeIdn2Output {
 
 Result<std::string> label_to_ascii(std::u32string_view label) {
     // ASCII labels map only by lower-casing; libidn2 sees them only to check an A-label.
-    std::string input = is_ascii(label) ? ascii_lowercase(label) : encode_utf8(label);
+    std::string input = is_ascii(label) ? ascii_lowercase(label) : utf8::from_code_points(label);
     if (is_ascii(label) && !starts_with_ace_prefix(input)) return input;
 
     char* raw_output = nullptr;

@@ -41,7 +41,7 @@ bool is_tab_or_newline(char32_t c) { return c == 0x09 || c == 0x0A || c == 0x0D;
 
 // Leading and trailing C0 controls and spaces go, and so does every tab and line break.
 std::u32string clean_input(std::string_view input) {
-    std::u32string text = decode_utf8(input);
+    std::u32string text = utf8::to_code_points(input);
     const auto first = std::find_if_not(text.begin(), text.end(), is_c0_control_or_space);
     const auto last = std::find_if_not(text.rbegin(), text.rend(), is_c0_control_or_space).base();
     std::u32string out;
@@ -233,7 +233,7 @@ void Parser::scheme_state() {
         pointer_ = -1;
         return;
     }
-    url_.scheme = encode_utf8(buffer_);
+    url_.scheme = utf8::from_code_points(buffer_);
     buffer_.clear();
     if (url_.scheme == "file") {
         state_ = State::file;
@@ -330,7 +330,7 @@ Status Parser::authority_state() {
 Status Parser::host_state() {
     if (c() == ':' && !inside_brackets_) {
         if (buffer_.empty()) return fail("missing host");
-        auto host = parse_host(encode_utf8(buffer_), !special());
+        auto host = parse_host(utf8::from_code_points(buffer_), !special());
         if (!host) return host.failure();
         url_.host = std::move(*host);
         buffer_.clear();
@@ -338,7 +338,7 @@ Status Parser::host_state() {
     } else if (ends_authority()) {
         reconsume();
         if (special() && buffer_.empty()) return fail("missing host");
-        auto host = parse_host(encode_utf8(buffer_), !special());
+        auto host = parse_host(utf8::from_code_points(buffer_), !special());
         if (!host) return host.failure();
         url_.host = std::move(*host);
         buffer_.clear();
@@ -431,7 +431,7 @@ Status Parser::file_host_state() {
     reconsume();
     if (is_windows_drive_letter(std::u32string_view(buffer_))) {
         // The drive letter is not a host: the path state takes the buffer as its first segment.
-        path_buffer_ = encode_utf8(buffer_);
+        path_buffer_ = utf8::from_code_points(buffer_);
         buffer_.clear();
         state_ = State::path;
         return {};
@@ -439,7 +439,7 @@ Status Parser::file_host_state() {
     if (buffer_.empty()) {
         url_.host = "";
     } else {
-        auto host = parse_host(encode_utf8(buffer_), false);
+        auto host = parse_host(utf8::from_code_points(buffer_), false);
         if (!host) return host.failure();
         url_.host = *host == "localhost" ? std::string() : std::move(*host);
         buffer_.clear();

@@ -45,7 +45,7 @@ void append_percent_encoded(std::string& out, char32_t cp, EncodeSet set) {
     }
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string bytes;
-    append_utf8(bytes, cp);
+    utf8::append(bytes, cp);
     for (const char byte : bytes) {
         const auto b = static_cast<unsigned char>(byte);
         out.push_back('%');

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/user_locations.hpp"
+#include "text/utf8.hpp"
 #include "unique_fd.hpp"
 
 namespace hub::platform {
@@ -263,7 +264,7 @@ HandOver this_launch(std::vector<std::string> arguments) {
     HandOver launch{{}, std::move(arguments)};
     std::error_code error;
     const fs::path current = fs::current_path(error);
-    if (!error && utf8_with_replacement(current.native()) == current.native()) launch.working_directory = current.native();
+    if (!error && utf8::is_valid(current.native())) launch.working_directory = current.native();
     return launch;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "unique_handle.hpp"
+#include "text/utf8.hpp"
 #include "wide_text.hpp"
 
 namespace hub::platform {
@@ -140,7 +141,7 @@ HandOver this_launch(std::vector<std::string> arguments) {
         if (length < buffer.size()) {
             const std::string text = utf8_from_wide(std::wstring_view(buffer.data(), length));
             // Not valid Unicode (an unpaired surrogate): left empty.
-            if (utf8_with_replacement(text) == text) launch.working_directory = text;
+            if (utf8::is_valid(text)) launch.working_directory = text;
             return launch;
         }
         buffer.resize(length);

@@ -1,7 +1,7 @@
 #pragma once
-// UTF-8 ↔ UTF-16 for the wide-character system calls. The system's texts may hold unpaired
-// surrogates: they come out as their three-byte generalised form, which no UTF-8 check
-// accepts, so callers that need valid Unicode still see that the text is not.
+// UTF-8 ↔ UTF-16 for the wide-character system calls, as text/utf8.hpp converts: an
+// unpaired surrogate of a system text comes out as its three-byte generalised form, which
+// no UTF-8 check accepts, so callers that need valid Unicode still see that the text is not.
 
 #include <string>
 #include <string_view>

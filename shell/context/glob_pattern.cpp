@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 #include "base/fatal.hpp"
 
 namespace hub::shell {
@@ -19,7 +19,7 @@ GlobPattern::Token token_of(GlobPattern::Token::Kind kind, char32_t literal = 0)
 Result<std::u32string> decode(std::string_view text) {
     std::u32string out;
     while (!text.empty()) {
-        const auto d = text::decode_front(text);
+        const auto d = utf8::decode_front(text);
         if (!d) return fail("not valid UTF-8");
         out.push_back(d->cp);
         text.remove_prefix(d->length);

@@ -1,6 +1,7 @@
 #include "plugins/link_opener.hpp"
 
 #include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 #include "core/builtin_operations.hpp"
 
 namespace hub::shell {
@@ -39,7 +40,7 @@ bool is_openable_link(std::string_view address) {
         }
     }
     if (!known) return false;
-    const auto first = text::decode_front(rest);
+    const auto first = utf8::decode_front(rest);
     if (!first || !(first->cp == U'_' || text::is_letter_or_digit(first->cp))) return false;
     rest.remove_prefix(first->length);
     return !rest.empty() && rest.front() != '\n';

@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize, relative, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { createFakeHost } from '../test/fakeHost.js';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const dist = join(root, 'dist');
@@ -34,6 +35,39 @@ async function listFiles(dir) {
     if (entry.isFile()) out.push(relative(dir, join(entry.parentPath ?? entry.path, entry.name)).split(sep).join('/'));
   }
   return out.sort();
+}
+
+// The fake host as these tests set it up in the page (its source text goes into the page,
+// so it uses nothing from outside). install_tool streams its lines in a few batches, the
+// way the real host delivers them, and answers 0; halfway it holds until the test calls
+// finishInstall(), so the running state stays for as long as the test looks at it, however
+// slow the machine. With holdCatalogue, list_tools answers once the test calls
+// releaseCatalogue().
+function inPage(host, { holdCatalogue }) {
+  const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+  const installHeld = new Promise((resolve) => (host.finishInstall = resolve));
+  const catalogueHeld = holdCatalogue ? new Promise((resolve) => (host.releaseCatalogue = resolve)) : Promise.resolve();
+  const listTools = host.commands.list_tools;
+  host.commands.list_tools = (args) => catalogueHeld.then(() => listTools(args));
+  host.commands.check_installed = () => null;
+  host.commands.install_tool = async ({ id }) => {
+    const event = `install-progress:${id}`;
+    const levels = ['step', 'info', 'info', 'ok', 'warn'];
+    const lines = Array.from({ length: 24 }, (_, i) => ({
+      level: levels[i % levels.length],
+      text: i === 0 ? `[*] 运行 ${id}/setup-${id}.ps1` : `[${i}] 下载并安装组件 ${i} …`,
+    }));
+    for (let i = 0; i < lines.length; i += 6) {
+      if (i === 12) await installHeld;
+      // Each batch in a task of its own, as separate deliveries.
+      await nextTask();
+      host.emit(event, ...lines.slice(i, i + 6));
+    }
+    await nextTask();
+    host.emit(event, { level: 'ok', text: '[OK] exit 0' });
+    return 0;
+  };
+  return host;
 }
 
 let server;
@@ -110,15 +144,11 @@ async function openPage({ withHost, returning = withHost, holdCatalogue = false 
     if (res.status() >= 400 && new URL(res.url()).pathname !== '/favicon.ico') problems.push(`${res.status()} ${res.url()}`);
   });
   if (withHost) {
-    const catalogue = JSON.parse(await readFile(join(root, 'test', 'fixtures', 'catalogue.json'), 'utf8'));
-    await page.addInitScript(
-      ([tools, hold]) => {
-        window.__HUB_TEST_CATALOGUE__ = tools;
-        window.__HUB_TEST_HOLD_CATALOGUE__ = hold;
-      },
-      [catalogue, holdCatalogue],
-    );
-    await page.addInitScript({ path: join(root, 'e2e', 'fake-host.js') });
+    const catalogue = await readFile(join(root, 'test', 'fixtures', 'catalogue.json'), 'utf8');
+    const options = JSON.stringify({ holdCatalogue });
+    await page.addInitScript({
+      content: `window.__MIRECASTLE_BRIDGE__ = (${inPage})((${createFakeHost})(${catalogue}), ${options});`,
+    });
   }
   await page.goto(`${origin}/`);
   return { page, problems };
@@ -186,6 +216,32 @@ describe('in chromium', () => {
     await page.evaluate(() => window.__MIRECASTLE_BRIDGE__.releaseCatalogue());
     await page.getByRole('heading', { level: 2, name: 'NanaZip' }).waitFor();
     assert.equal(await page.locator('#root:not([data-drawn])').count(), 1);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it('keeps Tab inside the introduction, so Enter never reaches a tool card behind it', async () => {
+    const { page, problems } = await openPage({ withHost: true, returning: false });
+    await page.locator('#root:not([data-drawn]) .ob__card').waitFor();
+    await page.locator('.tcard').first().waitFor();
+    const focused = () =>
+      page.evaluate(() => {
+        const active = document.activeElement;
+        return active.closest('.ob__card') ? active.textContent : `outside: ${active.className || active.tagName}`;
+      });
+    const trail = [];
+    for (const key of ['Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab']) {
+      await page.keyboard.press(key);
+      trail.push(await focused());
+    }
+    assert.deepEqual(trail, ['跳过', '下一步', '跳过', '下一步', '跳过', '下一步']);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('.ob__eyebrow').innerText(), 'HOW IT WORKS');
+    for (const key of ['Tab', 'Tab']) await page.keyboard.press(key);
+    assert.equal(await focused(), '上一步');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('.ob__eyebrow').innerText(), 'WELCOME');
+    assert.equal(await page.locator('.hub__card').count(), 0);
     assert.deepEqual(problems, []);
     await page.close();
   });

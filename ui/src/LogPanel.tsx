@@ -1,19 +1,21 @@
 import { useLayoutEffect, useRef } from 'react';
 import { fallbackLogPath, logTailLines } from './install';
 import type { ProgressLine } from './types';
+import type { InstallLog } from './useInstalls';
 
-export interface LogPanelProps {
+export interface LogPanelProps extends InstallLog {
   toolId: string;
+  /** Every line of the tool's last run; the panel shows the tail. */
   lines: ProgressLine[];
-  logPath: string | null;
-  logCopied: boolean;
-  logDeleted: boolean;
-  logToast: string | null;
-  onCopy: () => void;
-  onDelete: () => void;
 }
 
-export function LogPanel({ toolId, lines, logPath, logCopied, logDeleted, logToast, onCopy, onDelete }: LogPanelProps) {
+/** The lines of the tool's last install run, once there are any. */
+export function LogPanel(props: LogPanelProps) {
+  // Drawn anew for every run and every visit, so it opens again each time.
+  return props.lines.length === 0 ? null : <ShownLog {...props} />;
+}
+
+function ShownLog({ toolId, lines, logPath, logCopied, logDeleted, logToast, copyLog, deleteLog }: LogPanelProps) {
   const folded = Math.max(0, lines.length - logTailLines);
   const tail = lines.slice(folded);
   const logRef = useRef<HTMLPreElement>(null);
@@ -28,7 +30,6 @@ export function LogPanel({ toolId, lines, logPath, logCopied, logDeleted, logToa
     if (log) following.current = log.scrollHeight - log.scrollTop - log.clientHeight < 8;
   }
   return (
-    // Mounted afresh for every run and every visit, so it opens again each time.
     <details className="hub__progress" open>
       <summary>{`脚本输出（${lines.length} 行）`}</summary>
       <div className="hub__log-file">
@@ -36,7 +37,7 @@ export function LogPanel({ toolId, lines, logPath, logCopied, logDeleted, logToa
         {logDeleted && <span className="hub__log-hint">（已删除）</span>}
       </div>
       <div className="hub__log-tools">
-        <button type="button" className="hub__link" onClick={onCopy}>
+        <button type="button" className="hub__link" onClick={copyLog}>
           📋 复制完整日志
         </button>
         <button
@@ -44,7 +45,7 @@ export function LogPanel({ toolId, lines, logPath, logCopied, logDeleted, logToa
           className="hub__link hub__del"
           title="删除上面的日志文件"
           aria-label="删除日志文件"
-          onClick={onDelete}
+          onClick={deleteLog}
         >
           {logDeleted ? '✅ 已删除' : '删除日志文件'}
         </button>

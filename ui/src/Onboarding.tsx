@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
+import { useFocusTrap } from './focusTrap';
 import { ToolIcon } from './icons';
-import { onboardedKey } from './toolState';
+import { storeOnboarded } from './introduction';
 
 export type SlideVisual = 'welcome' | 'how' | 'safe' | 'go';
 
@@ -79,24 +80,18 @@ export function OnboardingVisual({ visual }: { visual: string }) {
   }
 }
 
-/** Stores that the introduction has been seen; a storage that refuses is ignored. */
-function storeOnboarded() {
-  try {
-    window.localStorage.setItem(onboardedKey, '1');
-  } catch {
-    // the overlay shows again at the next start
-  }
-}
-
 /** The four-slide introduction over the whole window. Only its two closing buttons end it. */
 export function Onboarding({ onDone }: { onDone: () => void }) {
   const [slideIndex, setSlideIndex] = useState(0);
   const nextRef = useRef<HTMLButtonElement>(null);
+  const cardRef = useRef<HTMLDivElement>(null);
   const slide = onboardingSlides[slideIndex];
   const last = slideIndex === onboardingSlides.length - 1;
 
   // Keyboard users start on the main button of the card.
   useEffect(() => nextRef.current?.focus({ preventScroll: true }), []);
+  // A modal dialog: Tab must not reach the interface beneath it.
+  useFocusTrap(cardRef);
 
   function finishOnboarding() {
     storeOnboarded();
@@ -105,7 +100,7 @@ export function Onboarding({ onDone }: { onDone: () => void }) {
 
   return (
     <div className="ob__mask">
-      <div className="ob__card" role="dialog" aria-modal="true" aria-labelledby="ob-title">
+      <div className="ob__card" ref={cardRef} role="dialog" aria-modal="true" aria-labelledby="ob-title">
         <div className="ob__visual">
           <OnboardingVisual visual={slide.visual} />
         </div>

@@ -1,18 +1,8 @@
 import type { CSSProperties } from 'react';
-import { showsTestStep, testLines } from './provider';
-import type { ProviderOperations } from './providerOperations';
+import { showsProvider, showsTestStep, testLines } from './provider';
 import type { ToolState } from './toolState';
-import type { EnvMap, FormField, SavedConfig, Tool } from './types';
-
-export interface ProviderSectionProps {
-  tool: Tool;
-  state: ToolState;
-  formValues: EnvMap;
-  savedConfigs: SavedConfig[];
-  currentConfigName: string;
-  revealed: Record<string, boolean>;
-  ops: ProviderOperations;
-}
+import type { FormField, Tool } from './types';
+import type { ProviderConfigs } from './useProviderConfigs';
 
 const selectStyle: CSSProperties = {
   flex: 1,
@@ -25,7 +15,15 @@ const selectStyle: CSSProperties = {
   fontFamily: 'inherit',
 };
 
-function Field({ field, value, revealed, ops }: { field: FormField; value: string; revealed: boolean; ops: ProviderOperations }) {
+interface FieldProps {
+  field: FormField;
+  value: string;
+  revealed: boolean;
+  setField: (key: string, value: string) => void;
+  toggleReveal: (key: string) => void;
+}
+
+function Field({ field, value, revealed, setField, toggleReveal }: FieldProps) {
   const secret = field.kind === 'password';
   return (
     <label className="hub__field">
@@ -35,14 +33,14 @@ function Field({ field, value, revealed, ops }: { field: FormField; value: strin
           type={secret && !revealed ? 'password' : 'text'}
           placeholder={field.placeholder}
           value={value}
-          onChange={(e) => ops.setField(field.key, e.target.value)}
+          onChange={(e) => setField(field.key, e.target.value)}
         />
         {secret && (
           <button
             type="button"
             className="hub__eye"
             aria-label={revealed ? '隐藏' : '显示'}
-            onClick={() => ops.toggleReveal(field.key)}
+            onClick={() => toggleReveal(field.key)}
           >
             {revealed ? '🙈' : '👁'}
           </button>
@@ -52,11 +50,13 @@ function Field({ field, value, revealed, ops }: { field: FormField; value: strin
   );
 }
 
-function Backups({ state, ops }: { state: ToolState; ops: ProviderOperations }) {
+type BackupsProps = { state: ToolState } & Pick<ProviderConfigs, 'loadBackups' | 'restoreFromBackup'>;
+
+function Backups({ state, loadBackups, restoreFromBackup }: BackupsProps) {
   const { busy, backups, showBackups } = state;
   return (
     <div className="hub__backups" data-focus-home tabIndex={-1}>
-      <button type="button" className="hub__link" disabled={busy} onClick={() => void ops.loadBackups()}>
+      <button type="button" className="hub__link" disabled={busy} onClick={() => void loadBackups()}>
         查看 / 恢复备份
       </button>
       {showBackups &&
@@ -73,7 +73,7 @@ function Backups({ state, ops }: { state: ToolState; ops: ProviderOperations }) 
                 type="button"
                 className="hub__link"
                 disabled={busy}
-                onClick={() => void ops.restoreFromBackup(entry.path, entry.name)}
+                onClick={() => void restoreFromBackup(entry.path, entry.name)}
               >
                 恢复
               </button>
@@ -84,9 +84,18 @@ function Backups({ state, ops }: { state: ToolState; ops: ProviderOperations }) 
   );
 }
 
-/** The provider form with its saved configurations, apply and backups. */
-export function ProviderSection({ tool, state, formValues, savedConfigs, currentConfigName, revealed, ops }: ProviderSectionProps) {
-  const { busy, writeMsg } = state;
+export interface ProviderSectionProps {
+  tool: Tool;
+  state: ToolState;
+  /** The shared values and saved configurations it shows, with their operations. */
+  configs: ProviderConfigs;
+}
+
+/** The provider form with its saved configurations, apply and backups, once the tool is installed. */
+export function ProviderSection({ tool, state, configs }: ProviderSectionProps) {
+  const { busy, writeMsg, phase } = state;
+  const { formValues, savedConfigs, currentConfigName, revealed } = configs;
+  if (!showsProvider(phase) || tool.form.length === 0) return null;
   return (
     <div className="hub__form" data-focus-home tabIndex={-1}>
       <h3>2. provider 配置（已预填当前值，可改可换）</h3>
@@ -96,7 +105,7 @@ export function ProviderSection({ tool, state, formValues, savedConfigs, current
             style={selectStyle}
             aria-label="已保存配置"
             value={currentConfigName}
-            onChange={(e) => void ops.switchSavedConfig(e.target.value)}
+            onChange={(e) => void configs.switchSavedConfig(e.target.value)}
           >
             <option value="">（切换到已保存配置…）</option>
             {savedConfigs.map((config) => (
@@ -109,7 +118,7 @@ export function ProviderSection({ tool, state, formValues, savedConfigs, current
             type="button"
             className="hub__link"
             disabled={busy || currentConfigName === ''}
-            onClick={() => void ops.deleteSavedConfig()}
+            onClick={() => void configs.deleteSavedConfig()}
           >
             删除该配置
           </button>
@@ -121,29 +130,33 @@ export function ProviderSection({ tool, state, formValues, savedConfigs, current
           field={field}
           value={formValues[field.key] ?? ''}
           revealed={revealed[field.key] === true}
-          ops={ops}
+          setField={configs.setField}
+          toggleReveal={configs.toggleReveal}
         />
       ))}
       <div className="hub__row">
-        <button type="button" className="hub__btn" disabled={busy} onClick={() => void ops.applyConfig()}>
+        <button type="button" className="hub__btn" disabled={busy} onClick={() => void configs.applyConfig()}>
           3. 应用此配置
         </button>
-        <button type="button" className="hub__link" disabled={busy} onClick={() => void ops.saveConfigAs()}>
+        <button type="button" className="hub__link" disabled={busy} onClick={() => void configs.saveConfigAs()}>
           另存为配置
         </button>
       </div>
       {writeMsg !== null && <div className="hub__msg">{writeMsg}</div>}
-      {showsTestStep(state.phase) && <Backups state={state} ops={ops} />}
+      {showsTestStep(phase) && (
+        <Backups state={state} loadBackups={configs.loadBackups} restoreFromBackup={configs.restoreFromBackup} />
+      )}
     </div>
   );
 }
 
-/** The endpoint test: the CLI's version and one request to the provider. */
-export function TestStep({ state, ops }: { state: ToolState; ops: ProviderOperations }) {
-  const { busy, testRes } = state;
+/** The endpoint test: the CLI's version and one request to the provider, once a configuration is applied. */
+export function TestStep({ state, runTest }: { state: ToolState; runTest: () => Promise<void> }) {
+  const { busy, testRes, phase } = state;
+  if (!showsTestStep(phase)) return null;
   return (
     <div className="hub__step" data-focus-home tabIndex={-1}>
-      <button type="button" className="hub__btn" disabled={busy} onClick={() => void ops.runTest()}>
+      <button type="button" className="hub__btn" disabled={busy} onClick={() => void runTest()}>
         4. 测试（claude --version + API ping）
       </button>
       {testRes !== null && (

@@ -1,36 +1,21 @@
+import type { ReactNode, Ref } from 'react';
 import { categoryTitle } from './catalogue';
 import { GuidePanel } from './GuidePanel';
 import { ToolIcon } from './icons';
 import { resultText } from './install';
-import { LogPanel } from './LogPanel';
-import { showsProvider, showsTestStep } from './provider';
-import type { ProviderOperations } from './providerOperations';
-import { ProviderSection, TestStep } from './ProviderSection';
 import { phaseLabels, type ToolState } from './toolState';
-import type { EnvMap, SavedConfig, Tool } from './types';
-
-/** App state that the provider section shows, with the operations that change it. */
-export interface ProviderView {
-  formValues: EnvMap;
-  savedConfigs: SavedConfig[];
-  currentConfigName: string;
-  revealed: Record<string, boolean>;
-  ops: ProviderOperations;
-}
+import type { Tool } from './types';
 
 export interface ToolDetailProps {
   tool: Tool;
   state: ToolState;
   activeCategory: string;
   onBack: () => void;
-  onInstall: () => void;
-  logPath: string | null;
-  logCopied: boolean;
-  logDeleted: boolean;
-  logToast: string | null;
-  onCopyLog: () => void;
-  onDeleteLog: () => void;
-  provider: ProviderView;
+  runInstall: () => void;
+  /** The tool's name: where focus goes when the view opens. */
+  headingRef?: Ref<HTMLHeadingElement>;
+  /** The steps after the install step, in order: provider form, test step, log panel. */
+  children?: ReactNode;
 }
 
 function installLabel(state: ToolState): string {
@@ -65,12 +50,11 @@ function NextStepHint({ text }: { text: string }) {
   );
 }
 
-export function ToolDetail(props: ToolDetailProps) {
-  const { tool, state, activeCategory } = props;
+export function ToolDetail({ tool, state, activeCategory, onBack, runInstall, headingRef, children }: ToolDetailProps) {
   const { phase, exitCode, progress, busy } = state;
   return (
     <>
-      <button type="button" className="shell__back" onClick={props.onBack}>
+      <button type="button" className="shell__back" onClick={onBack}>
         {`← 返回 ${categoryTitle(activeCategory)}`}
       </button>
       <div className="hub__card">
@@ -80,7 +64,9 @@ export function ToolDetail(props: ToolDetailProps) {
               <ToolIcon icon={tool.icon} size={30} />
             </span>
             <div>
-              <h2 tabIndex={-1}>{tool.name}</h2>
+              <h2 ref={headingRef} tabIndex={-1}>
+                {tool.name}
+              </h2>
               <span className="hub__status">{`${tool.category} · ${tool.platform} · ${phaseLabels[phase]}`}</span>
             </div>
           </div>
@@ -88,7 +74,7 @@ export function ToolDetail(props: ToolDetailProps) {
           {tool.guide_ref !== null && <GuidePanel toolId={tool.id} />}
 
           <div className="hub__step" data-focus-home tabIndex={-1}>
-            <button type="button" className="hub__btn" disabled={busy} onClick={props.onInstall}>
+            <button type="button" className="hub__btn" disabled={busy} onClick={runInstall}>
               {installLabel(state)}
             </button>
             {phase === 'installing' && (
@@ -103,27 +89,13 @@ export function ToolDetail(props: ToolDetailProps) {
             )}
             {exitCode !== null && (
               <span className={exitCode === 0 ? 'hub__ok' : 'hub__err'} style={{ fontSize: 14, fontWeight: 600 }}>
-                {resultText(tool, exitCode, progress)}
+                {resultText(tool, { exitCode, progress, detected: state.detected })}
               </span>
             )}
             {exitCode === 0 && tool.post_install_hint ? <NextStepHint text={tool.post_install_hint} /> : null}
           </div>
 
-          {showsProvider(phase) && tool.form.length > 0 && <ProviderSection tool={tool} state={state} {...props.provider} />}
-          {showsTestStep(phase) && <TestStep state={state} ops={props.provider.ops} />}
-
-          {progress.length > 0 && (
-            <LogPanel
-              toolId={tool.id}
-              lines={progress}
-              logPath={props.logPath}
-              logCopied={props.logCopied}
-              logDeleted={props.logDeleted}
-              logToast={props.logToast}
-              onCopy={props.onCopyLog}
-              onDelete={props.onDeleteLog}
-            />
-          )}
+          {children}
         </div>
       </div>
     </>

@@ -1,3 +1,4 @@
+import type { Ref } from 'react';
 import { categoryTitle } from './catalogue';
 import { ToolIcon } from './icons';
 import { cardStatus, type ToolStates } from './toolState';
@@ -8,20 +9,33 @@ export interface ToolGridProps {
   tools: Tool[];
   toolStates: ToolStates;
   onOpen: (id: string) => void;
+  /** Where focus goes when the grid shows again: the selected tool's card, else the heading. */
+  selectedId?: string | null;
+  selectedCardRef?: Ref<HTMLButtonElement>;
+  headingRef?: Ref<HTMLHeadingElement>;
 }
 
-export function ToolGrid({ activeCategory, tools, toolStates, onOpen }: ToolGridProps) {
+export function ToolGrid({ activeCategory, tools, toolStates, onOpen, selectedId, selectedCardRef, headingRef }: ToolGridProps) {
   return (
     <>
       <header className="shell__head">
-        <h1 tabIndex={-1}>{categoryTitle(activeCategory)}</h1>
+        <h1 ref={headingRef} tabIndex={-1}>
+          {categoryTitle(activeCategory)}
+        </h1>
         <p className="shell__head-sub">{`${tools.length} 个工具 · 点卡片查看安装`}</p>
       </header>
       <div className="shell__grid">
         {tools.map((tool) => {
           const status = cardStatus(toolStates, tool.id);
           return (
-            <button key={tool.id} type="button" className="tcard" data-tool={tool.id} onClick={() => onOpen(tool.id)}>
+            <button
+              key={tool.id}
+              ref={tool.id === selectedId ? selectedCardRef : undefined}
+              type="button"
+              className="tcard"
+              data-tool={tool.id}
+              onClick={() => onOpen(tool.id)}
+            >
               <span className={`tcard__dot tcard__dot--${status.cls}`} aria-hidden="true" />
               <span className="tcard__icon" aria-hidden="true">
                 <ToolIcon icon={tool.icon} size={30} />

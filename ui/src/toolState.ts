@@ -6,6 +6,8 @@ export interface ToolState {
   phase: Phase;
   progress: ProgressLine[];
   exitCode: number | null;
+  /** The detection answer that made the last run stop short, else null. */
+  detected: string | null;
   busy: boolean;
   writeMsg: string | null;
   testRes: TestResult | null;
@@ -20,6 +22,7 @@ export function initialToolState(): ToolState {
     phase: 'idle',
     progress: [],
     exitCode: null,
+    detected: null,
     busy: false,
     writeMsg: null,
     testRes: null,
@@ -29,18 +32,38 @@ export function initialToolState(): ToolState {
 }
 
 /** Lays `patch` over the tool's entry (or a fresh one); every other entry is kept. */
-export function patchedStates(states: ToolStates, id: string, patch: Partial<ToolState>): ToolStates {
+function patchedStates(states: ToolStates, id: string, patch: Partial<ToolState>): ToolStates {
   return { ...states, [id]: { ...(states[id] ?? initialToolState()), ...patch } };
 }
 
-export function withLine(states: ToolStates, id: string, line: ProgressLine): ToolStates {
-  return withLines(states, id, [line]);
-}
-
 /** Appends `lines`, in order, to the tool's log with one copy of it. */
-export function withLines(states: ToolStates, id: string, lines: readonly ProgressLine[]): ToolStates {
+function withLines(states: ToolStates, id: string, lines: readonly ProgressLine[]): ToolStates {
   const current = states[id] ?? initialToolState();
   return { ...states, [id]: { ...current, progress: current.progress.concat(lines) } };
+}
+
+/**
+ * The changes of the per-tool state. Each is applied to the latest states, so changes
+ * issued by flows that run at the same time (several installs, an apply during an
+ * install) are all kept, in the order issued.
+ */
+export type ToolStateChange =
+  | { kind: 'patch'; id: string; patch: Partial<ToolState> }
+  | { kind: 'lines'; id: string; lines: readonly ProgressLine[] }
+  /** A run that ended without an exit code: the reason becomes the last log line. */
+  | { kind: 'failRun'; id: string; text: string; phase: Phase };
+
+export function toolStatesReducer(states: ToolStates, change: ToolStateChange): ToolStates {
+  switch (change.kind) {
+    case 'patch':
+      return patchedStates(states, change.id, change.patch);
+    case 'lines':
+      return withLines(states, change.id, change.lines);
+    case 'failRun': {
+      const logged = withLines(states, change.id, [{ level: 'err', text: change.text }]);
+      return patchedStates(logged, change.id, { exitCode: -1, busy: false, phase: change.phase });
+    }
+  }
 }
 
 export interface LineBatcher {
@@ -98,15 +121,5 @@ export function cardStatus(states: ToolStates, id: string): { label: string; cls
       return { label: '安装中', cls: 'busy' };
     default:
       return { label: '未安装', cls: 'idle' };
-  }
-}
-
-export const onboardedKey = 'mirecastle_hub_onboarded_v1';
-
-export function isOnboarded(): boolean {
-  try {
-    return window.localStorage.getItem(onboardedKey) === '1';
-  } catch {
-    return false;
   }
 }

@@ -4,9 +4,14 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import App from '../src/App';
 import { installLinkTarget } from '../src/deepLinks';
-import { cardStatus, initialToolState, isOnboarded, onboardedKey, type Phase, type ToolStates } from '../src/toolState';
-import { deferred, FakeHost, installHost, tools } from './fakeHost';
-import { openTool, pressInstall } from './flows';
+import { isOnboarded, onboardedKey } from '../src/introduction';
+import { cardStatus, initialToolState, type Phase, type ToolStates } from '../src/toolState';
+import { deferred } from './fakeHost.js';
+import { installHost, openTool, pressInstall, tools } from './flows';
+import versionFile from '../../VERSION?raw';
+
+// The product's one version, which the interface shows as its own text.
+const version = versionFile.trim();
 
 const deepLink = 'deep-link://new-url';
 
@@ -40,7 +45,7 @@ describe('outside the desktop host', () => {
     expect(document.querySelectorAll('.tcard')).toHaveLength(0);
     expect(error).not.toHaveBeenCalled();
     expect(warn).not.toHaveBeenCalled();
-    expect(screen.getByText('v0.1.19')).toHaveClass('shell__ver');
+    expect(screen.getByText(`v${version}`)).toHaveClass('shell__ver');
   });
 });
 
@@ -258,10 +263,10 @@ describe('install links', () => {
   });
 
   it('runs on without install links when the subscription is refused', async () => {
-    const host = new FakeHost();
+    const host = installHost();
     host.refuseListen.set(deepLink, 'not allowed');
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
-    await renderWithCatalogue(installHost(host));
+    await renderWithCatalogue(host);
     await waitFor(() => expect(warn).toHaveBeenCalledWith('deep-link listen', 'not allowed'));
     expect(host.callbacks.size).toBe(0);
     warn.mockRestore();

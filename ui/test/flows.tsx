@@ -1,11 +1,20 @@
-// The steps that many interface tests share: open a tool, run its install.
+// The steps that many interface tests share: a host, open a tool, run its install.
 import type { ReactElement } from 'react';
 import { act, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { expect } from 'vitest';
 import App from '../src/App';
-import type { ProgressLevel, ProgressLine } from '../src/types';
-import { deferred, installHost, tools, type Deferred, type FakeHost } from './fakeHost';
+import type { ProgressLevel, ProgressLine, Tool } from '../src/types';
+import { createFakeHost, deferred, type Deferred, type FakeHost } from './fakeHost.js';
+import catalogue from './fixtures/catalogue.json';
+
+export const tools = catalogue as Tool[];
+
+/** Puts a fake host with the catalogue where the page looks for the desktop host. */
+export function installHost(host: FakeHost = createFakeHost(tools)): FakeHost {
+  window.__MIRECASTLE_BRIDGE__ = host;
+  return host;
+}
 
 export const line = (text: string, level: ProgressLevel = 'info'): ProgressLine => ({ level, text });
 

@@ -3,9 +3,8 @@ import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import App from '../src/App';
-import { onboardedKey } from '../src/toolState';
-import { installHost } from './fakeHost';
-import { openTool, pressInstall } from './flows';
+import { onboardedKey } from '../src/introduction';
+import { installHost, openTool, pressInstall } from './flows';
 
 describe('keyboard focus', () => {
   it('follows a card into the detail view and back to that card', async () => {

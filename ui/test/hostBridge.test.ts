@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { errorText, invoke, isDesktopHost, listen, listenDeepLinks } from '../src/hostBridge';
-import { FakeHost, installHost } from './fakeHost';
+import { installHost } from './flows';
 
 describe('host bridge', () => {
   it('knows the host only by its injected object', () => {
@@ -55,9 +55,8 @@ describe('host bridge', () => {
   });
 
   it('drops its callback when the host refuses to listen', async () => {
-    const host = new FakeHost();
+    const host = installHost();
     host.refuseListen.set('deep-link://new-url', 'denied');
-    installHost(host);
     await expect(listenDeepLinks(() => {})).rejects.toBe('denied');
     expect(host.callbacks.size).toBe(0);
   });

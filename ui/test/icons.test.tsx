@@ -1,7 +1,7 @@
 import { render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { brandIcons, ToolIcon } from '../src/icons';
-import { tools } from './fakeHost';
+import { tools } from './flows';
 
 describe('ToolIcon', () => {
   it('draws an image path as an image', () => {

@@ -1,9 +1,8 @@
 import { act, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { findAlreadyInstalled, installEnv, resultText } from '../src/install';
+import { detectionLine, findAlreadyInstalled, installEnv, resultText } from '../src/install';
 import type { ProgressLevel } from '../src/types';
-import { FakeHost, installHost, tools } from './fakeHost';
-import { installButton, installRun, line, openTool, pressInstall } from './flows';
+import { installButton, installHost, installRun, line, openTool, pressInstall, tools } from './flows';
 
 const tool = (id: string) => tools.find((t) => t.id === id)!;
 
@@ -32,31 +31,54 @@ describe('already-installed pattern', () => {
     [3, ['already latest'], '❌ 安装失败（exit 3）——展开下方日志看原因'],
     [-1, [], '❌ 安装失败（exit -1）——展开下方日志看原因'],
   ])('exit %i after %j reads %s', (code, texts, expected) => {
-    expect(resultText(tool('uv'), code, texts.map((t) => line(t)))).toBe(expected);
+    expect(resultText(tool('uv'), { exitCode: code, progress: texts.map((t) => line(t)), detected: null })).toBe(expected);
   });
 
-  it('leaves blank form values out of the install environment, untrimmed otherwise', () => {
-    expect(installEnv({ A: 'x', B: '   ', C: '', D: ' y ', E: '\t\n' })).toEqual({ A: 'x', D: ' y ' });
+  // What each detection command of the catalogue prints, as check_installed hands it on
+  // (white space trimmed at both ends), and the version the result line shows for it.
+  const utf16 = (text: string) => [...text].map((c) => `${c}\0`).join('');
+  it.each<[string, string, string]>([
+    ['claude-code', '2.0.14 (Claude Code)', 'v2.0.14'],
+    ['pi', '0.45.3', 'v0.45.3'],
+    ['deepseek-harness', '0.1.0', 'v0.1.0'],
+    ['docker', 'Docker version 27.3.1, build ce12230', 'v27.3.1'],
+    ['gh', 'gh version 2.63.0 (2024-11-27)\nhttps://github.com/cli/cli/releases/tag/v2.63.0', 'v2.63.0'],
+    ['uv', 'uv 0.9.9 (4fac4cb7e 2025-11-12)', 'v0.9.9'],
+    ['wsl', 'WSL version: 2.3.26.0\r\nKernel version: 5.15.167.4-1\r\nWSLg version: 1.0.65', 'v2.3.26.0'],
+    // wsl.exe writes UTF-16 to a pipe: a NUL after every character of its ASCII text.
+    ['wsl', utf16('WSL version: 2.3.26.0\r\nKernel version: 5.15.167.4-1\r\n'), 'v2.3.26.0'],
+    // No version number: the line keeps the word after "已装: ".
+    ['volume-keys', 'Scancode Map    REG_BINARY    00000000000000000300000030E049E02EE051E000000000', 'vScancode'],
+  ])('%s detected as %j reads %s', (id, answer, shown) => {
+    const detected = tool(id);
+    const run = { exitCode: 0, progress: [detectionLine(detected.name, answer)], detected: answer };
+    expect(resultText(detected, run)).toBe(`✅ ${detected.name} 已就绪（${shown}，无需重装）`);
+  });
+
+  it("takes the tool's own non-blank form values, untrimmed, into the install environment", () => {
+    const form = ['A', 'B', 'C', 'D', 'E', 'F'].map((key) => ({ key, label: key, kind: 'text', required: false, placeholder: '' }));
+    const values = { A: 'x', B: '   ', C: '', D: ' y ', E: '\t\n', OTHER: 'secret' };
+    expect(installEnv(values, form)).toEqual({ A: 'x', D: ' y ' });
+    expect(installEnv(values, [])).toEqual({});
   });
 });
 
 describe('detection short-circuit', () => {
   it.each([
-    ['2.0.14 (Claude Code)', '✅ Claude Code 已就绪（v2.0.14，无需重装）'],
-    ['2.0.14', '✅ Claude Code 已就绪（v2.0.14（跳过安装，已是最新可直接用），无需重装）'],
-  ])('a detected version %s skips the install', async (version, result) => {
-    const { host, user } = await openTool('Claude Code');
+    ['Claude Code', '2.0.14 (Claude Code)', '✅ Claude Code 已就绪（v2.0.14，无需重装）', '开发工具 · windows · 已安装'],
+    ['uv', 'uv 0.9.9 (4fac4cb7e 2025-11-12)', '✅ uv 已就绪（v0.9.9，无需重装）', '系统工具 · windows · 已安装'],
+    ['Pi', 'installed', '✅ Pi 已就绪（vinstalled（跳过安装，已是最新可直接用），无需重装）', '开发工具 · windows · 已安装'],
+  ])('%s detected as %j skips the install', async (name, version, result, status) => {
+    const { host, user, id } = await openTool(name);
     host.commands.check_installed = () => version;
     await user.click(installButton());
 
     expect(await screen.findByText(result)).toHaveClass('hub__ok');
-    expect(logLines()).toEqual([
-      ['hub__line hub__line--ok', `Claude Code 已装: ${version}（跳过安装，已是最新可直接用）`],
-    ]);
-    expect(screen.getByText('开发工具 · windows · 已安装')).toBeInTheDocument();
-    expect(screen.getByRole('status')).toHaveTextContent(`下一步${tool('claude-code').post_install_hint}`);
+    expect(logLines()).toEqual([['hub__line hub__line--ok', `${name} 已装: ${version}（跳过安装，已是最新可直接用）`]]);
+    expect(screen.getByText(status)).toBeInTheDocument();
+    expect(screen.getByRole('status')).toHaveTextContent(`下一步${tool(id).post_install_hint}`);
     expect(screen.getByRole('button', { name: '🔄 检查更新 / 重装' })).toBeEnabled();
-    expect(host.callsOf('check_installed')).toEqual([{ tool: 'claude-code' }]);
+    expect(host.callsOf('check_installed')).toEqual([{ tool: id }]);
     expect(host.callsOf('install_tool')).toEqual([]);
     expect(host.calls.filter((c) => c.cmd === 'event:listen' && c.args.event !== 'deep-link://new-url')).toEqual([]);
   });
@@ -148,6 +170,34 @@ describe('an install run', () => {
     await installRun(opened);
     expect(host.callsOf('install_tool')).toEqual([{ id: 'claude-code', env: { ANTHROPIC_BASE_URL: ' https://x ' } }]);
   });
+
+  it("hands each tool's script only the values of that tool's own form", async () => {
+    const host = installHost();
+    host.commands.read_current_config = () => ({ ANTHROPIC_AUTH_TOKEN: 'sk-secret', ANTHROPIC_MODEL: 'm', KEEP: 'k' });
+    host.commands.list_configs = () => [];
+    const opened = await openTool('Claude Code', host);
+    const { user } = opened;
+    await waitFor(() => expect(host.callsOf('list_configs')).toHaveLength(1));
+    await installRun(opened);
+
+    const openFromGrid = async (name: string) => {
+      await user.click(screen.getByRole('button', { name: '← 返回 全部工具' }));
+      await user.click(screen.getByText(name));
+      return { ...opened, id: tools.find((t) => t.name === name)!.id };
+    };
+    const git = await openFromGrid('Git 全局配置');
+    await installRun(git);
+    await user.type(screen.getByPlaceholderText('Zhang San'), 'Ann');
+    await installRun(git);
+    await installRun(await openFromGrid('VLC media player'));
+
+    expect(host.callsOf('install_tool')).toEqual([
+      { id: 'claude-code', env: { ANTHROPIC_AUTH_TOKEN: 'sk-secret', ANTHROPIC_MODEL: 'm' } },
+      { id: 'git-config', env: {} },
+      { id: 'git-config', env: { GIT_USER_NAME: 'Ann' } },
+      { id: 'vlc', env: {} },
+    ]);
+  });
 });
 
 describe('overlapping runs', () => {
@@ -217,9 +267,9 @@ describe('a failed install', () => {
   });
 
   it('reports a refused progress subscription and does not install', async () => {
-    const host = new FakeHost();
+    const host = installHost();
     host.refuseListen.set('install-progress:docker', 'event:listen not allowed');
-    const { user } = await openTool('Docker Desktop', installHost(host));
+    const { user } = await openTool('Docker Desktop', host);
     await user.click(installButton());
 
     expect(await screen.findByText('❌ 安装失败（exit -1）——展开下方日志看原因')).toBeInTheDocument();

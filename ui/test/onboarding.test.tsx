@@ -3,9 +3,9 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import App from '../src/App';
 import { GuidePanel } from '../src/GuidePanel';
-import { onboardedKey } from '../src/toolState';
-import { deferred, installHost } from './fakeHost';
-import { openTool } from './flows';
+import { onboardedKey } from '../src/introduction';
+import { deferred } from './fakeHost.js';
+import { installHost, openTool } from './flows';
 
 function slide() {
   const dots = [...document.querySelectorAll('.ob__dot')];
@@ -68,6 +68,41 @@ describe('the onboarding overlay', () => {
     await user.click(screen.getByRole('button', { name: '跳过' }));
     expect(document.querySelector('.ob__mask')).toBeNull();
     expect(window.localStorage.getItem(onboardedKey)).toBe('1');
+  });
+
+  it('keeps keyboard focus inside while it shows: Tab and Shift+Tab cycle through its buttons', async () => {
+    installHost();
+    const user = firstStart();
+    await screen.findByText('17 个工具 · 点卡片查看安装'); // the cards behind it can take focus
+    const inside = () => {
+      const active = document.activeElement!;
+      return active.closest('.ob__card') ? active.textContent : `outside: ${active.tagName} ${active.textContent}`;
+    };
+    const press = async (keys: string, times: number) => {
+      const trail = [];
+      for (let i = 0; i < times; i++) {
+        await user.keyboard(keys);
+        trail.push(inside());
+      }
+      return trail;
+    };
+
+    expect(inside()).toBe('下一步');
+    expect(await press('{Tab}', 3)).toEqual(['跳过', '下一步', '跳过']);
+    expect(await press('{Shift>}{Tab}{/Shift}', 2)).toEqual(['下一步', '跳过']);
+    await press('{Tab}', 1);
+    await user.keyboard('{Enter}');
+    expect(slide().current).toBe(1);
+    expect(await press('{Shift>}{Tab}{/Shift}', 4)).toEqual(['上一步', '跳过', '下一步', '上一步']);
+
+    // Focus dropped on the page (a press on the mask) comes back in at the dialog's edge.
+    (document.activeElement as HTMLElement).blur();
+    expect(await press('{Shift>}{Tab}{/Shift}', 1)).toEqual(['下一步']);
+    (document.activeElement as HTMLElement).blur();
+    expect(await press('{Tab}', 1)).toEqual(['跳过']);
+    await user.keyboard('{Escape}{Enter}');
+    expect(document.querySelector('.ob__mask')).toBeNull();
+    expect(document.querySelector('.hub__card')).toBeNull(); // no tool behind it was opened
   });
 
   it('shows no overlay to a returning user; the sidebar replays it from slide 1', async () => {

@@ -4,8 +4,7 @@ import { act, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import App from '../src/App';
 import type { ProgressLine } from '../src/types';
-import { installHost } from './fakeHost';
-import { openTool, pressInstall } from './flows';
+import { installHost, openTool, pressInstall } from './flows';
 
 /** Counts the commits of the whole tree: one per state change the user can see. */
 function counted() {

@@ -1,14 +1,12 @@
 // The provider section of a tool's detail view: saved configurations, apply, backups, test.
 import { act, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { testLines } from '../src/provider';
+import { applyQuestion, testLines } from '../src/provider';
 import type { BackupEntry, EnvMap, SavedConfig, TestResult } from '../src/types';
-import { deferred, installHost, type FakeHost } from './fakeHost';
-import { installRun, openTool, type Opened } from './flows';
+import { deferred, type FakeHost } from './fakeHost.js';
+import { installHost, installRun, openTool, type Opened } from './flows';
 
 const target = '%USERPROFILE%\\.claude\\settings.json';
-const applyQuestion =
-  '将把你的 provider 配置保存到 Claude Code 的设置文件（~/.claude/settings.json）。\n原文件会自动备份，可恢复。\n\n确认保存？';
 
 /** A backend whose saved configurations behave like configs.json: save replaces and moves to the end. */
 function configBackend(settings: EnvMap = {}, saved: SavedConfig[] = []): FakeHost {

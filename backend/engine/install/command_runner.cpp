@@ -1,6 +1,6 @@
 #include "engine/install/command_runner.hpp"
 
-#include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 #include "platform/child_process.hpp"
 
 namespace hub {
@@ -47,7 +47,7 @@ Result<std::string> run_capture_within(std::string_view command_line, std::chron
     }
     // On a failure the child is given up, not waited for: it runs on by itself.
     if (sink.read_error) return fail("read: " + *sink.read_error);
-    if (!text::is_valid_utf8(sink.output)) return fail("read: stream did not contain valid UTF-8");
+    if (!utf8::is_valid(sink.output)) return fail("read: stream did not contain valid UTF-8");
 
     // The exit code plays no part, and a child that outlives the limit after closing its
     // output does not hold back an output that is already complete.

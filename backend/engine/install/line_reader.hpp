@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 
 namespace hub {
 
@@ -101,7 +101,7 @@ private:
 
     template <typename OnLine>
     void deliver(std::string_view line, OnLine& on_line) {
-        if (!text::is_valid_utf8(line)) return stop();
+        if (!utf8::is_valid(line)) return stop();
         on_line(line);
     }
 

@@ -1,7 +1,7 @@
 // The strict reading rules of configs.json.
 #include <vector>
 
-#include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 #include "engine/saved_configs/saved_configs.hpp"
 
 namespace hub {
@@ -163,7 +163,7 @@ private:
 }  // namespace
 
 std::optional<std::vector<SavedConfig>> read_saved_configs(std::string_view text) {
-    if (!text::is_valid_utf8(text)) return std::nullopt;
+    if (!utf8::is_valid(text)) return std::nullopt;
     auto document = json::parse_strict(text);
     if (!document) return std::nullopt;
     RepeatedKeyFinder repeated;

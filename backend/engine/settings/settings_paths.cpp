@@ -1,6 +1,6 @@
 #include "engine/settings/settings_paths.hpp"
 
-#include "common/unicode_text.hpp"
+#include "text/utf8.hpp"
 #include "engine/user_environment.hpp"
 #include "platform/user_locations.hpp"
 #include "platform/utf8_path.hpp"
@@ -34,7 +34,7 @@ std::optional<std::string> file_stem_text(const fs::path& path) {
     const fs::path name = path.filename();
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     std::string stem = platform::utf8_from_path(path.stem());
-    if (!text::is_valid_utf8(stem)) return std::nullopt;
+    if (!utf8::is_valid(stem)) return std::nullopt;
     return stem;
 }
 

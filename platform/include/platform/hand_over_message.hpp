@@ -27,7 +27,4 @@ std::string encode_hand_over(const HandOver& launch);
 // the first part is the working directory, the others the arguments in order.
 HandOver decode_hand_over(std::string_view bytes);
 
-// `bytes` as UTF-8 with every maximal invalid subsequence replaced by U+FFFD.
-std::string utf8_with_replacement(std::string_view bytes);
-
 }  // namespace hub::platform

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,14 @@ namespace {
 using namespace hub::shell;
 
 constexpr const char* kToken = "secret-token";
+
+// The product's one version, as the build reads it.
+std::string version_file_text() {
+    std::ifstream file(HUB_VERSION_FILE);
+    std::string version;
+    std::getline(file, version);
+    return version;
+}
 
 class StringReply final : public PageReply {
 public:
@@ -74,7 +83,9 @@ TEST_F(InvokeRouterTest, TheMainWindowsLocalPageReachesCommandsAndGrantedOperati
     EXPECT_EQ(reply_to(call(kToken, "list_tools")), "[true,[]]");
     EXPECT_EQ(handled, std::vector<std::string>{"list_tools"});
     EXPECT_EQ(reply_to(call(kToken, "app:name")), "[true,\"Mirecastle Hub\"]");
-    EXPECT_EQ(reply_to(call(kToken, "app:version")), "[true,\"0.1.19\"]");
+    const std::string version = version_file_text();
+    ASSERT_FALSE(version.empty()) << HUB_VERSION_FILE;
+    EXPECT_EQ(reply_to(call(kToken, "app:version")), "[true,\"" + version + "\"]");
     EXPECT_EQ(reply_to(call(kToken, "app:identifier")), "[true,\"" + app.context().config.identifier + "\"]");
     EXPECT_EQ(reply_to(call(kToken, "event:listen", R"({"event":"e","handler":3})")), "[true,1]");
 }

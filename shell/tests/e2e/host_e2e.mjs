@@ -10,6 +10,9 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync, readdirSync } from 
 import { join } from 'node:path';
 import { launch as launchProgram, makeProfile, standIns } from './webdriver.mjs';
 
+// The product's one version, which the host reports.
+const version = readFileSync(new URL('../../../VERSION', import.meta.url), 'utf8').trim();
+
 const [program, group] = process.argv.slice(2);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -89,7 +92,7 @@ if (group === 'window') {
         const tools = await invoke(driver, 'list_tools');
         assert.equal(tools.ok, true);
         assert.equal(tools.value.length, 17);
-        assert.deepEqual(await invoke(driver, 'app:version', {}), { ok: true, value: '0.1.19' });
+        assert.deepEqual(await invoke(driver, 'app:version', {}), { ok: true, value: version });
         const refusals = [
           ['List_tools', {}, /not found/],
           ['read_guide', { tool: 42 }, /tool/],

@@ -8,7 +8,7 @@ import { createServer } from 'node:http';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { interfaceLive, launch, makeProfile } from './webdriver.mjs';
+import { interfaceLive, launch, makeProfile, standIns } from './webdriver.mjs';
 
 const [program, group] = process.argv.slice(2);
 const resources = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'resources');
@@ -59,6 +59,16 @@ async function setField(driver, n, value) {
 
 const readJson = (path) => JSON.parse(readFileSync(path, 'utf8'));
 
+// A stand-in powershell that, after the usual lines, reports a provider key and a Git form
+// value of its environment: which form values reach each tool's setup script.
+function reportingStandIns(home) {
+  const bin = join(home, 'reporting-bin');
+  mkdirSync(bin);
+  const script = `#!/bin/sh\n"${join(standIns, 'powershell')}" "$@"\necho "[*] env token=\${ANTHROPIC_AUTH_TOKEN:-none} git=\${GIT_USER_NAME:-none}"\n`;
+  writeFileSync(join(bin, 'powershell'), script, { mode: 0o755 });
+  return bin;
+}
+
 if (group === 'onboarding') {
   test('the introduction shows on the first start only', async () => {
     const profile = makeProfile();
@@ -67,8 +77,20 @@ if (group === 'onboarding') {
       try {
         assert.equal(await first.waitFor(`return document.querySelector('.ob__eyebrow')?.textContent`, 'slide 1'), 'WELCOME');
         assert.equal(await textOf(first, '.ob__title'), '装齐一台新电脑');
-        await press(first, '下一步');
+        // Focus stays in the introduction: Tab and Shift+Tab cycle through its buttons, so
+        // Enter never reaches a tool card beneath it.
+        const focused = () => first.execute(`const a = document.activeElement;
+          return a.closest('.ob__card') ? a.textContent : 'outside: ' + (a.className || a.tagName)`);
+        const trail = [];
+        for (const chord of ['\uE004', '\uE004', '\uE004', '\uE008\uE004', '\uE008\uE004']) {
+          await first.pressKeys(chord);
+          trail.push(await focused());
+        }
+        assert.deepEqual(trail, ['跳过', '下一步', '跳过', '下一步', '跳过']);
+        await first.pressKeys('\uE004');
+        await first.pressKeys('\uE007'); // Enter on 下一步
         assert.equal(await textOf(first, '.ob__eyebrow'), 'HOW IT WORKS');
+        assert.equal(await first.execute(`return document.querySelector('.hub__card') === null`), true);
         await press(first, '跳过');
         assert.equal(await first.execute(`return document.querySelector('.ob__mask') === null`), true);
         assert.equal(await first.execute(`return localStorage.getItem('${onboardedKey}')`), '1');
@@ -107,7 +129,12 @@ if (group === 'provider') {
     mkdirSync(dirname(settings), { recursive: true });
     const original = '{"env":{"ANTHROPIC_MODEL":"old","KEEP":"k"},"theme":"dark"}';
     writeFileSync(settings, original);
-    const driver = await launch(program, profile, { HUB_STANDIN_LINES: '60' });
+    const driver = await launch(program, profile, {
+      HUB_STANDIN_LINES: '60',
+      PATH: `${reportingStandIns(profile.home)}:${standIns}:${process.env.PATH}`,
+      ANTHROPIC_AUTH_TOKEN: '',
+      GIT_USER_NAME: '',
+    });
     try {
       await driver.execute(`localStorage.setItem('${onboardedKey}', '1'); location.reload(); return 1`);
       await driver.waitFor(`return ${interfaceLive} && document.querySelectorAll('.tcard').length === 17 && !document.querySelector('.ob__mask')`, 'the grid');
@@ -247,6 +274,26 @@ if (group === 'provider') {
         await driver.waitFor(`return document.querySelector('select')?.value === ''`, 'no configuration chosen');
         assert.deepEqual(readJson(configs).configs.map((c) => c.name), ['B']);
         assert.equal(existsSync(configs), true);
+      });
+
+      await t.test("each tool's script gets the values of its own form only", async () => {
+        // The form values still hold the provider key typed above.
+        const envLine = async () => {
+          await driver.waitFor(`return document.querySelector('.hub__step .hub__ok')`, 'the install result');
+          return driver.execute(`const l = document.querySelectorAll('${logCss} .hub__line'); return l[l.length - 2].textContent`);
+        };
+        await driver.click('.shell__back');
+        await driver.click(await cardCss('git-config'));
+        await press(driver, '1. 装本体');
+        assert.equal(await envLine(), '[*] env token=none git=none');
+        await driver.type(fieldCss(1), 'Ann');
+        await press(driver, '🔄 检查更新 / 重装');
+        assert.equal(await envLine(), '[*] env token=none git=Ann');
+
+        await driver.click('.shell__back');
+        await driver.click(await cardCss('vlc'));
+        await press(driver, '🔄 检查更新 / 重装');
+        assert.equal(await envLine(), '[*] env token=none git=none');
       });
 
       assert.equal(await driver.closeAndExit(), '0');

@@ -112,6 +112,14 @@ export class Driver {
   async click(css) { return this.request('POST', this.s(`/element/${await this.find(css)}/click`), {}); }
   async type(css, text) { return this.request('POST', this.s(`/element/${await this.find(css)}/value`), { text }); }
   async clear(css) { return this.request('POST', this.s(`/element/${await this.find(css)}/clear`), {}); }
+  // Keys pressed together on whatever has focus, then let go in reverse order ('\uE008\uE004'
+  // is Shift+Tab).
+  async pressKeys(chord) {
+    const keys = [...chord];
+    const actions = [...keys.map((value) => ({ type: 'keyDown', value })), ...keys.reverse().map((value) => ({ type: 'keyUp', value }))];
+    await this.request('POST', this.s('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions }] });
+    await this.request('DELETE', this.s('/actions'));
+  }
 
   // The web view's own alert, confirm and prompt dialogs.
   alertText() { return this.request('GET', this.s('/alert/text')); }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace hub::text::words {
+namespace hub::words {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
@@ -26,4 +26,4 @@ constexpr bool any_below(std::uint64_t word, unsigned char limit) {
 // Some byte equals `b`.
 constexpr bool any_equal(std::uint64_t word, unsigned char b) { return any_below(word ^ (kOnes * b), 1); }
 
-}  // namespace hub::text::words
+}  // namespace hub::words

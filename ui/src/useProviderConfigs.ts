@@ -1,6 +1,6 @@
-// The provider section's operations. They work on App's state through the values and
-// setters App hands in at each render, so every call sends the values it was called with.
-import type { Dispatch, SetStateAction } from 'react';
+// Provider configurations: the shared form values, the saved configurations, and the
+// apply, backup, restore and test operations of the selected tool.
+import { useEffect, useState } from 'react';
 import { errorText, invoke } from './hostBridge';
 import {
   appliedText,
@@ -13,21 +13,15 @@ import {
 } from './provider';
 import type { ToolState } from './toolState';
 import type { BackupEntry, EnvMap, SavedConfig, TestResult, Tool } from './types';
+import { useIsNewSelection, type Selection } from './useSelection';
 
-export interface ProviderContext {
-  /** The tool selected when the operation is called. */
-  tool: Tool | undefined;
+export interface ProviderConfigs {
+  /** One map for all tools: every tool's form shows and edits it. */
   formValues: EnvMap;
   savedConfigs: SavedConfig[];
   currentConfigName: string;
-  setFormValues: Dispatch<SetStateAction<EnvMap>>;
-  setSavedConfigs: Dispatch<SetStateAction<SavedConfig[]>>;
-  setCurrentConfigName: Dispatch<SetStateAction<string>>;
-  setRevealed: Dispatch<SetStateAction<Record<string, boolean>>>;
-  patchToolState: (id: string, patch: Partial<ToolState>) => void;
-}
-
-export interface ProviderOperations {
+  /** Password fields shown in clear, by field key, for all tools. */
+  revealed: Record<string, boolean>;
   setField(key: string, value: string): void;
   toggleReveal(key: string): void;
   switchSavedConfig(name: string): Promise<void>;
@@ -39,11 +33,34 @@ export interface ProviderOperations {
   runTest(): Promise<void>;
 }
 
-export function providerOperations(ctx: ProviderContext): ProviderOperations {
-  const { tool, formValues, savedConfigs, currentConfigName, patchToolState } = ctx;
+/**
+ * Every operation sends the values held when it was called and acts on `tool`, the tool
+ * selected at that moment, also when another one is selected by the time the answer comes.
+ */
+export function useProviderConfigs(
+  selection: Selection,
+  tool: Tool | undefined,
+  patchToolState: (id: string, patch: Partial<ToolState>) => void,
+): ProviderConfigs {
+  const [formValues, setFormValues] = useState<EnvMap>({});
+  const [savedConfigs, setSavedConfigs] = useState<SavedConfig[]>([]);
+  const [currentConfigName, setCurrentConfigName] = useState('');
+  const [revealed, setRevealed] = useState<Record<string, boolean>>({});
+
+  // A newly selected tool with a settings target starts from that file's values; the
+  // chosen name empties at once, the answers replace the values and the list when they come.
+  if (useIsNewSelection(selection) && selection.tool?.config_write) setCurrentConfigName('');
+  useEffect(() => {
+    const write = selection.tool?.config_write;
+    if (!write) return;
+    invoke<EnvMap>('read_current_config', { target: write.target }).then(setFormValues, (err: unknown) =>
+      console.error('read_current_config', err),
+    );
+    invoke<SavedConfig[]>('list_configs').then(setSavedConfigs, (err: unknown) => console.error('list_configs', err));
+  }, [selection]);
 
   async function reloadConfigs() {
-    ctx.setSavedConfigs(await invoke<SavedConfig[]>('list_configs'));
+    setSavedConfigs(await invoke<SavedConfig[]>('list_configs'));
   }
 
   async function loadBackupsOf(target: Tool | undefined) {
@@ -57,12 +74,17 @@ export function providerOperations(ctx: ProviderContext): ProviderOperations {
   }
 
   return {
+    formValues,
+    savedConfigs,
+    currentConfigName,
+    revealed,
+
     setField(key, value) {
-      ctx.setFormValues((values) => ({ ...values, [key]: value }));
+      setFormValues((values) => ({ ...values, [key]: value }));
     },
 
     toggleReveal(key) {
-      ctx.setRevealed((flags) => ({ ...flags, [key]: !flags[key] }));
+      setRevealed((flags) => ({ ...flags, [key]: !flags[key] }));
     },
 
     async switchSavedConfig(chosen) {
@@ -75,9 +97,9 @@ export function providerOperations(ctx: ProviderContext): ProviderOperations {
           console.warn('auto-save current config failed', err);
         }
       }
-      ctx.setCurrentConfigName(chosen);
+      setCurrentConfigName(chosen);
       const entry = chosen === '' ? undefined : savedConfigs.find((config) => config.name === chosen);
-      if (entry) ctx.setFormValues({ ...entry.env });
+      if (entry) setFormValues({ ...entry.env });
     },
 
     async saveConfigAs() {
@@ -86,7 +108,7 @@ export function providerOperations(ctx: ProviderContext): ProviderOperations {
       try {
         await invoke('save_config', { name, env: formValues });
         await reloadConfigs();
-        ctx.setCurrentConfigName(name);
+        setCurrentConfigName(name);
       } catch (err) {
         window.alert(`保存失败: ${errorText(err)}`);
       }
@@ -98,7 +120,7 @@ export function providerOperations(ctx: ProviderContext): ProviderOperations {
       try {
         await invoke('delete_config', { name });
         await reloadConfigs();
-        ctx.setCurrentConfigName('');
+        setCurrentConfigName('');
       } catch (err) {
         window.alert(`删除失败: ${errorText(err)}`);
       }
