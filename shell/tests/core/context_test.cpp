@@ -17,8 +17,16 @@ namespace {
 
 using namespace hub::shell;
 
+// A line number, in the regular expressions gtest has on each system.
+#if GTEST_USES_POSIX_RE
+constexpr char kLineNumber[] = "[0-9]+";
+#else
+constexpr char kLineNumber[] = "\\d+";
+#endif
+
 TEST(Fatal, ReportsMessageAndLocationThenAborts) {
-    EXPECT_DEATH(fatal("the context is broken"), "fatal error: the context is broken\n  at .*context_test\\.cpp:\\d+");
+    EXPECT_DEATH(fatal("the context is broken"),
+                 std::string("fatal error: the context is broken\n  at .*context_test\\.cpp:") + kLineNumber);
 }
 
 TEST(SemVer, ParsesVersions) {
