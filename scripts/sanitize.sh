@@ -35,7 +35,7 @@ test_page=-DHUB_UI_DIST="$PWD/shell/tests/fixtures/dist"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure build-asan "$test_page" -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHUB_SANITIZE=address,undefined
-cmake --build build-asan --target backend_tests shell_core_tests shell_startup_tests
+cmake --build build-asan --target backend_tests shell_core_tests shell_startup_tests shell_window_icon_tests
 step "AddressSanitizer + UndefinedBehaviorSanitizer tests"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "$whole_programs" || status=1
 
