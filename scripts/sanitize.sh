@@ -2,7 +2,7 @@
 # The sanitizer and fuzz runs of the test command; any report fails the run.
 #   build-asan  GCC, AddressSanitizer + UndefinedBehaviorSanitizer (leaks checked): the
 #               backend tests and the host's unit tests
-#   build-tsan  GCC, ThreadSanitizer: the tests of the task runtime, child processes, events
+#   build-tsan  GCC, ThreadSanitizer: the same tests
 #   build-fuzz  clang, libFuzzer + ASan + UBSan: replays fuzz/regressions, then fuzzes every
 #               target for HUB_FUZZ_SECONDS (60 by default), all at once
 # Unit tests only: the window binary and the interface are not built here.
@@ -17,11 +17,10 @@ export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-# The tests that exercise threads; new tests with "Event" in their name join on their own.
-tsan_tests='TaskRuntime|Dispatch|ChildProcess|RunCapture|InstallTool|LineReader|Progress|Event|event|ReplyResponder|StackThread|SingleInstance|HubInvoke|EndpointPing|EndpointTest'
-# Test cases are named Suite.Case; the names without a dot are whole-program tests (the
-# window, the kill loop), which need what is not built here: they run in build/ only.
-whole_programs='^[^.]*$'
+# The tests labelled "unit" (every GoogleTest case of the backend and the host's core and
+# start-up), all of them under each sanitizer: a threaded test added anywhere is run under
+# ThreadSanitizer without naming it here. The whole-program tests (the window, the kill
+# loop) need what is not built here: they run in build/ only.
 
 step() { printf '\n== sanitize: %s (%ss)\n' "$1" "$SECONDS"; }
 
@@ -37,16 +36,16 @@ step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure build-asan "$test_page" -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHUB_SANITIZE=address,undefined
 cmake --build build-asan --target backend_tests shell_core_tests shell_startup_tests shell_window_icon_tests
 step "AddressSanitizer + UndefinedBehaviorSanitizer tests"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "$whole_programs" || status=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit || status=1
 
 step "ThreadSanitizer build"
 configure build-tsan "$test_page" -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHUB_SANITIZE=thread
-cmake --build build-tsan --target backend_tests shell_core_tests shell_startup_tests
+cmake --build build-tsan --target backend_tests shell_core_tests shell_startup_tests shell_window_icon_tests
 step "ThreadSanitizer tests"
 # Some kernels randomise mappings where ThreadSanitizer wants its shadow: run without ASLR.
 no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
-"${no_aslr[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R "$tsan_tests" -E "$whole_programs" || status=1
+"${no_aslr[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L unit || status=1
 
 step "fuzz build (clang)"
 CC=clang-14 CXX=clang++-14 configure build-fuzz "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \

@@ -81,9 +81,7 @@ TEST(AtomicWrite, AFailedWriteLeavesConfigsJsonAndNoTemporaryFile) {
                                                     profile.path().string(), true);
     EXPECT_EQ(run.exit_code, 1) << "the command rejects";
     EXPECT_EQ(read_bytes(configs), old_text);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(configs.parent_path())) names.push_back(entry.path().filename());
-    EXPECT_EQ(names, std::vector<std::string>{"configs.json"});
+    EXPECT_EQ(testing::entry_names(configs.parent_path()), (std::set<std::string>{"configs.json", ".configs.json.lock"}));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(DeepNesting, ASettingsFileBeyondTheLimitIsOneThatDoesNotParse) {
         ASSERT_EQ(run.output, "ok null\n") << levels;
 
         const auto names = testing::entry_names(profile.path());
-        ASSERT_EQ(names.size(), 2u) << "the file and one backup";
+        ASSERT_EQ(names.size(), 3u) << "the file, one backup and the lock file";
         EXPECT_EQ(read_bytes(profile / *names.rbegin()), old_text) << "the backup keeps the old text";
         const json::Json written = *json::parse_strict(read_bytes(settings));
         EXPECT_EQ(written["env"], (json::Json{{"A", "1"}}));

@@ -157,7 +157,7 @@ TEST(SavedConfigs, AnUnreadableFileSurvivesSaveAndDelete) {
         std::vector<std::string> kept;
         for (const auto& entry : fs::directory_iterator(dir.path())) {
             const std::string name = entry.path().filename();
-            if (name == "configs.json") continue;
+            if (name == "configs.json" || name == ".configs.json.lock") continue;
             EXPECT_THAT(name, StartsWith("configs.json.unreadable."));
             kept.push_back(read_bytes(entry.path()));
         }

@@ -170,7 +170,9 @@ TEST(RestoreBackup, BacksUpTheCurrentFileFirstThenCopiesTheChosenOne) {
     std::vector<std::string> current_backups;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         const std::string name = entry.path().filename();
-        if (name != "settings.json" && name != "settings.json.bak.100") current_backups.push_back(read_bytes(entry.path()));
+        if (name != "settings.json" && name != "settings.json.bak.100" && name != ".settings.json.lock") {
+            current_backups.push_back(read_bytes(entry.path()));
+        }
     }
     EXPECT_EQ(current_backups, std::vector<std::string>{"current"});
 }
@@ -181,7 +183,8 @@ TEST(RestoreBackup, CreatesAMissingFileOnlyWhenItsDirectoryExists) {
     const fs::path settings = dir / "settings.json";
     ASSERT_TRUE(restore_backup(settings.string(), chosen.string()).ok());
     EXPECT_EQ(read_bytes(settings), "{\"a\":1}");
-    EXPECT_EQ(entry_count(dir.path()), 2u) << "no backup of a file that did not exist";
+    EXPECT_EQ(testing::entry_names(dir.path()), (std::set<std::string>{"elsewhere", "settings.json", ".settings.json.lock"}))
+        << "no backup of a file that did not exist";
 
     const auto status = restore_backup((dir / "missing/settings.json").string(), chosen.string());
     ASSERT_FALSE(status.ok());

@@ -67,7 +67,7 @@ TEST(SpecialFiles, AFifoCountsAsAFileThatCannotBeRead) {
               "err " + json::quote("读 " + fifo.string() + ": not a regular file") + "\n");
     EXPECT_EQ(invoke("restore_backup", {{"target", fifo.string()}, {"bakPath", dir.write("b", "{}").string()}}, dir.path()),
               "err \"备份当前失败: not a regular file\"\n");
-    EXPECT_EQ(testing::entry_names(dir / "f"), std::set<std::string>{"settings.json"});
+    EXPECT_EQ(testing::entry_names(dir / "f"), (std::set<std::string>{"settings.json", ".settings.json.lock"}));
 
     // A FIFO named like a backup is listed, counted and pruned, but never opened.
     const fs::path settings = dir.write("g/settings.json", R"({"env":{"ANTHROPIC_MODEL":"m"}})");
@@ -87,7 +87,7 @@ TEST(SpecialFiles, AFifoCountsAsAFileThatCannotBeRead) {
     EXPECT_EQ(invoke("write_config", {{"target", settings.string()}, {"env", json::Json::object()}, {"keepRecent", 1}},
                      dir.path()),
               "ok null\n");
-    EXPECT_EQ(testing::entry_names(dir / "g").size(), 2u) << "the FIFO was pruned as the older backup";
+    EXPECT_EQ(testing::entry_names(dir / "g").size(), 3u) << "the FIFO was pruned as the older backup (the lock file is new)";
     EXPECT_FALSE(fs::exists(fifo_backup));
 }
 

@@ -71,12 +71,13 @@ TEST(TemporaryFiles, TheNextWriteRemovesThoseOfEndedWritersOnly) {
         {"write_config", json::compact(json::Json{{"target", settings.string()}, {"env", {{"A", "1"}}}, {"keepRecent", 0}})}, env);
     EXPECT_EQ(run.output, "ok null\n");
     EXPECT_EQ(testing::entry_names(settings.parent_path()),
-              (std::set<std::string>{"settings.json", ".settings.json.tmp-" + running + "-0",
+              (std::set<std::string>{"settings.json", ".settings.json.lock", ".settings.json.tmp-" + running + "-0",
                                      ".settings.json.tmp-" + gone + "-x", ".other.json.tmp-" + gone + "-0",
                                      "settings.json.tmp-" + gone + "-0", ".settings.json.tmp-" + gone + "-9"}));
 
     EXPECT_EQ(testing::run_hub_invoke({"save_config", R"({"name":"a","env":{}})"}, env).output, "ok null\n");
-    EXPECT_EQ(testing::entry_names(configs_dir), (std::set<std::string>{"configs.json", ".configs.json.tmp-" + running + "-3"}));
+    EXPECT_EQ(testing::entry_names(configs_dir),
+              (std::set<std::string>{"configs.json", ".configs.json.lock", ".configs.json.tmp-" + running + "-3"}));
 }
 
 }  // namespace

@@ -34,14 +34,14 @@ version="${3:-131.0.2903.70}"
 [ -d "$prefix" ] || { echo "$0: no Wine prefix at $prefix" >&2; exit 1; }
 
 export WINEPREFIX="$prefix" WINEDEBUG=-all
-wine=/usr/lib/wine/wine64
+. "$(dirname "$0")/wine-prefix.sh"
 channel='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 machine='HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate'
 user='HKCU\Software\Microsoft\EdgeUpdate'
 application_dir="$prefix/drive_c/Program Files (x86)/Microsoft/EdgeWebView/Application"
 
 # reg's output is only noise; its exit status tells. Bounded, so a stuck server cannot hang a test.
-reg() { timeout 60 "$wine" reg "$@" >/dev/null 2>&1 </dev/null; }
+reg() { timeout 60 "${wine[@]}" reg "$@" >/dev/null 2>&1 </dev/null; }
 
 if [ "$remove" = 1 ]; then
   for root in "$machine" "$user"; do

@@ -43,7 +43,7 @@ check() {  # WHAT, then a command that succeeds when it holds
     failures=$((failures + 1))
   fi
 }
-run() { timeout 120 "$wine" "$@" </dev/null; }
+run() { timeout 120 "${wine[@]}" "$@" </dev/null; }
 has_key() { run reg query "$1" >/dev/null 2>&1; }
 value_is() {  # KEY NAME EXPECTED: the value's text as `reg query` shows it
   run reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | grep -qE "^ +$2 +REG_[A-Z_]+ +$3\$"

@@ -22,7 +22,7 @@ warm_wine() {
   init_wine_prefix
   {
     "$wineserver" -p || true
-    timeout 60 "$wine" cmd /c exit || true
+    timeout 60 "${wine[@]}" cmd /c exit || true
   } >/dev/null 2>&1 </dev/null
 }
 warm_wine &

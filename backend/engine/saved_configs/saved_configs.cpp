@@ -1,9 +1,11 @@
 #include "engine/saved_configs/saved_configs.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/file_text.hpp"
 #include "engine/pretty_json.hpp"
+#include "engine/update_lock.hpp"
 #include "engine/user_environment.hpp"
 #include "platform/file_store.hpp"
 #include "platform/user_locations.hpp"
@@ -41,6 +43,26 @@ std::vector<SavedConfig> without_name(std::vector<SavedConfig> configs, std::str
     return configs;
 }
 
+Status create_parent_directory(const fs::path& file) {
+    if (const fs::path parent = file.parent_path(); !parent.empty()) {
+        std::error_code error;
+        fs::create_directories(parent, error);
+        if (error) return fail("创建目录: " + os_error_text(error));
+    }
+    return {};
+}
+
+// Reads the file, changes its list and writes it back under the file's update lock, whose
+// lock file needs the directory first.
+Status update_configs(const fs::path& file,
+                      const std::function<std::vector<SavedConfig>(std::vector<SavedConfig>)>& change) {
+    if (auto made = create_parent_directory(file); !made) return made;
+    const auto lock = lock_for_update(file);
+    if (!lock) return fail("锁定: " + lock.error());
+    LoadedConfigs loaded = load_configs(file);
+    return save_configs(file, change(std::move(loaded.configs)), loaded.state);
+}
+
 }  // namespace
 
 fs::path configs_path() {
@@ -59,11 +81,7 @@ LoadedConfigs load_configs(const fs::path& file) {
 }
 
 Status save_configs(const fs::path& file, const std::vector<SavedConfig>& configs, ConfigsFileState previous) {
-    if (const fs::path parent = file.parent_path(); !parent.empty()) {
-        std::error_code error;
-        fs::create_directories(parent, error);
-        if (error) return fail("创建目录: " + os_error_text(error));
-    }
+    if (auto made = create_parent_directory(file); !made) return made;
     json::OrderedJson document;
     document["configs"] = configs_json(configs);
     auto bytes = pretty_json_text(document);
@@ -78,15 +96,15 @@ Status save_configs(const fs::path& file, const std::vector<SavedConfig>& config
 }
 
 Status save_config(const fs::path& file, std::string_view name, const EnvMap& env) {
-    LoadedConfigs loaded = load_configs(file);
-    auto configs = without_name(std::move(loaded.configs), name);
-    configs.push_back({std::string(name), env});
-    return save_configs(file, configs, loaded.state);
+    return update_configs(file, [&](std::vector<SavedConfig> configs) {
+        configs = without_name(std::move(configs), name);
+        configs.push_back({std::string(name), env});
+        return configs;
+    });
 }
 
 Status delete_config(const fs::path& file, std::string_view name) {
-    LoadedConfigs loaded = load_configs(file);
-    return save_configs(file, without_name(std::move(loaded.configs), name), loaded.state);
+    return update_configs(file, [&](std::vector<SavedConfig> configs) { return without_name(std::move(configs), name); });
 }
 
 json::OrderedJson configs_json(const std::vector<SavedConfig>& configs) {

@@ -40,6 +40,8 @@ LoadedConfigs load_configs(const std::filesystem::path& file);
 Status save_configs(const std::filesystem::path& file, const std::vector<SavedConfig>& configs,
                     ConfigsFileState previous);
 
+// save_config and delete_config read, change and rewrite the file under its update lock
+// (update_lock.hpp), so that no other writer's change is lost.
 // Replaces every configuration named `name` by one at the end of the list.
 Status save_config(const std::filesystem::path& file, std::string_view name, const EnvMap& env);
 // Removes every configuration named `name`; writes the file in every case.

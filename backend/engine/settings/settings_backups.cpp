@@ -8,6 +8,7 @@
 
 #include "engine/file_text.hpp"
 #include "engine/settings/settings_paths.hpp"
+#include "engine/update_lock.hpp"
 #include "platform/file_store.hpp"
 #include "platform/utf8_path.hpp"
 
@@ -82,6 +83,9 @@ Status restore_backup(std::string_view target, std::string_view bak_path) {
         if (auto error = platform::read_whole_file(backup, readable)) return fail("恢复失败: " + os_error_text(error));
     }
     if (auto error = platform::check_replaceable(path)) return fail("恢复失败: " + os_error_text(error));
+    // From the backup of the current file to its replacement, no other writer comes between.
+    const auto lock = lock_for_update(path);
+    if (!lock) return fail("锁定失败: " + lock.error());
     if (path_exists(path)) {
         if (auto current = take_backup(path, current_unix_seconds()); !current) {
             return fail("备份当前失败: " + current.error());

@@ -19,7 +19,8 @@ Result<std::filesystem::path> take_backup(const std::filesystem::path& path, std
 // are left. Silent: whatever fails ends the prune or skips that backup.
 void prune_backups(const std::filesystem::path& path, std::uint32_t keep_recent);
 
-// Copies the file at `bak_path` over the settings file, after backing the current one up.
+// Copies the file at `bak_path` over the settings file, after backing the current one up;
+// both under the settings file's update lock (update_lock.hpp).
 Status restore_backup(std::string_view target, std::string_view bak_path);
 
 // Removes one file; a failure is dropped.

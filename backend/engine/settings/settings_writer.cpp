@@ -5,6 +5,7 @@
 #include "engine/settings/settings_backups.hpp"
 #include "engine/settings/settings_document.hpp"
 #include "engine/settings/settings_paths.hpp"
+#include "engine/update_lock.hpp"
 #include "platform/file_store.hpp"
 
 namespace hub {
@@ -25,6 +26,8 @@ Status write_config(std::string_view target, const EnvMap& env, std::uint32_t ke
         fs::create_directories(*parent, error);
         if (error) return fail("创建目录失败: " + os_error_text(error));
     }
+    const auto lock = lock_for_update(path);
+    if (!lock) return fail("锁定失败: " + lock.error());
 
     json::Json document = json::Json::object();
     const bool existed = path_exists(path);

@@ -12,7 +12,8 @@
 namespace hub {
 
 // Backs the settings file up, prunes old backups to `keep_recent`, and writes `env`'s
-// entries as strings into the file's top-level "env" object.
+// entries as strings into the file's top-level "env" object; all of it under the file's
+// update lock (update_lock.hpp).
 Status write_config(std::string_view target, const EnvMap& env, std::uint32_t keep_recent);
 
 // The string members of the settings file's "env" object; empty on any failure.

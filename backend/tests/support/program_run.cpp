@@ -1,5 +1,6 @@
 #include "support/program_run.hpp"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,8 +37,10 @@ ProgramRun run_program(const std::vector<std::string>& argv, const EnvMap& env_o
     argp.push_back(nullptr);
 
     ProgramRun run;
+    // Close-on-exec, so that a program started meanwhile from another thread does not hold
+    // this one's output open.
     int out[2];
-    if (pipe(out) != 0) return run;
+    if (pipe2(out, O_CLOEXEC) != 0) return run;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);

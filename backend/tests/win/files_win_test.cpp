@@ -15,6 +15,7 @@
 #include "engine/logs_guides/guides.hpp"
 #include "engine/saved_configs/saved_configs.hpp"
 #include "engine/settings/settings_paths.hpp"
+#include "platform/file_lock.hpp"
 #include "platform/file_store.hpp"
 #include "platform/os_error.hpp"
 #include "support/program_run.hpp"
@@ -121,8 +122,9 @@ TEST(WindowsFiles, BackupsOfAChineseNamedSettingsFile) {
     EXPECT_THAT(run.output, ::testing::StartsWith(R"(ok [{"name":"设置.json.bak.)")) << run.output;
 }
 
-// A file of secrets is created with the user alone in its access list; a file made the
-// ordinary way shows what that would otherwise give.
+// A file of secrets is created with the user alone in its access list, and so is its lock
+// file, which nobody else can then hold; a file made the ordinary way shows what that would
+// otherwise give.
 TEST(WindowsFiles, NewKeyFilesAreTheUsersAlone) {
     ScratchDirectory dir;
     const fs::path file = dir / "configs.json";
@@ -133,6 +135,10 @@ TEST(WindowsFiles, NewKeyFilesAreTheUsersAlone) {
     ASSERT_FALSE(platform::replace_file_contents(file, "[1]", platform::FileAccess::owner_only));
     EXPECT_EQ(read_bytes(file), "[1]");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+
+    const fs::path lock_file = platform::lock_file_path(file);
+    ASSERT_TRUE(platform::FileLock::take(lock_file, std::chrono::milliseconds(0)).lock);
+    EXPECT_EQ(allowed_principals(lock_file), std::vector<std::string>{"user"});
 }
 
 // A temporary left by a writer that is gone is cleared by the next write; one of a running

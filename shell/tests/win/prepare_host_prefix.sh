@@ -14,6 +14,6 @@ export WINEPREFIX="$1" WINEDEBUG=-all
 init_wine_prefix
 {
   "$wineserver" -p
-  timeout 60 "$wine" regedit /S "Z:$here/large_screen.reg"
+  timeout 60 "${wine[@]}" regedit /S "Z:$here/large_screen.reg"
 } >/dev/null 2>&1 </dev/null
 "$scripts/install-standin-runtime.sh" --remove "$WINEPREFIX"

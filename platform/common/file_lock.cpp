@@ -1,0 +1,39 @@
+#include "platform/file_lock.hpp"
+
+#include <algorithm>
+#include <thread>
+
+namespace hub::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Short first, so that a lock held for a moment costs little; capped, so that a waiter sees
+// a released lock soon.
+constexpr std::chrono::milliseconds kFirstInterval{1};
+constexpr std::chrono::milliseconds kLongestInterval{32};
+
+}  // namespace
+
+std::filesystem::path lock_file_path(const std::filesystem::path& file) {
+    std::filesystem::path name(".");
+    name += file.filename();
+    name += ".lock";
+    return file.parent_path() / name;
+}
+
+LockAttempt retry_while_busy(const std::function<LockAttempt()>& attempt, std::chrono::milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    auto interval = kFirstInterval;
+    for (;;) {
+        const LockAttempt outcome = attempt();
+        if (outcome != LockAttempt::busy) return outcome;
+        const auto now = Clock::now();
+        if (now >= deadline) return LockAttempt::busy;
+        std::this_thread::sleep_for(std::min<Clock::duration>(interval, deadline - now));
+        interval = std::min(interval * 2, kLongestInterval);
+    }
+}
+
+}  // namespace hub::platform

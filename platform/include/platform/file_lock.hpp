@@ -1,0 +1,63 @@
+#pragma once
+// An exclusive lock that writers of one file take in turn, across processes and threads, so
+// that a read-modify-write of the file never overlaps another.
+//
+// The lock is held on a lock file beside the file, ".<name>.lock", not on the file itself:
+// whole-file writes replace the file by a rename, and a lock on the replaced file would guard
+// nothing. The lock file is created for the user alone and stays when the lock is released
+// (removing it would let a waiter lock a file that no longer has the name). The system drops
+// the lock when its holder ends, however it ends, so a killed writer never blocks the next.
+//
+// POSIX: flock on the lock file, opened close-on-exec so that no child inherits the lock.
+// Windows: LockFileEx on a handle that is not inherited.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+namespace hub::platform {
+
+// ".<name>.lock" beside `file`, which must have a file name.
+std::filesystem::path lock_file_path(const std::filesystem::path& file);
+
+class FileLock {
+public:
+    struct Taken;
+
+    // Takes the lock on `lock_file`, creating the file when it is missing, and waits at most
+    // `patience` while another holder has it.
+    static Taken take(const std::filesystem::path& lock_file, std::chrono::milliseconds patience);
+
+    FileLock(FileLock&&) noexcept = default;
+    FileLock& operator=(FileLock&&) noexcept = default;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    // Releases the lock.
+    ~FileLock() = default;
+
+private:
+    struct State;  // each system's own
+    struct DropState {
+        void operator()(State* state) const;
+    };
+    explicit FileLock(State* state) : state_(state) {}
+    std::unique_ptr<State, DropState> state_;
+};
+
+struct FileLock::Taken {
+    std::optional<FileLock> lock;  // held until it is dropped; none when not taken
+    bool timed_out = false;        // another holder kept the lock for the whole wait
+    std::error_code error;         // why the lock file could not be opened or locked
+};
+
+// How one attempt to lock without waiting ended.
+enum class LockAttempt { locked, busy, failed };
+
+// The wait shared by every system: repeats `attempt` while it is busy, at growing intervals,
+// until it locks, fails, or `patience` has passed (then it gives busy).
+LockAttempt retry_while_busy(const std::function<LockAttempt()>& attempt, std::chrono::milliseconds patience);
+
+}  // namespace hub::platform
