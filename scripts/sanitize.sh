@@ -34,13 +34,13 @@ test_page=-DHUB_UI_DIST="$PWD/shell/tests/fixtures/dist"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure build-asan "$test_page" -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHUB_SANITIZE=address,undefined
-cmake --build build-asan --target backend_tests shell_core_tests shell_startup_tests
+cmake --build build-asan --target backend_tests shell_core_tests shell_startup_tests shell_window_icon_tests
 step "AddressSanitizer + UndefinedBehaviorSanitizer tests"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit || status=1
 
 step "ThreadSanitizer build"
 configure build-tsan "$test_page" -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHUB_SANITIZE=thread
-cmake --build build-tsan --target backend_tests shell_core_tests shell_startup_tests
+cmake --build build-tsan --target backend_tests shell_core_tests shell_startup_tests shell_window_icon_tests
 step "ThreadSanitizer tests"
 # Some kernels randomise mappings where ThreadSanitizer wants its shadow: run without ASLR.
 no_aslr=()

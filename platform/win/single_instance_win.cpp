@@ -104,6 +104,10 @@ SingleInstanceGuard::Acquired SingleInstanceGuard::acquire(std::string_view iden
         if (error != ERROR_ALREADY_EXISTS) break;
         if (const HWND running = ::FindWindowW(names.window_class.c_str(), names.window_title.c_str())) {
             COPYDATASTRUCT data{kHandOverMarker, static_cast<DWORD>(message.size()), const_cast<char*>(message.data())};
+            // This launch is what the user just started: the running instance may come to
+            // the front for it, which Windows otherwise refuses a background process.
+            DWORD running_process = 0;
+            if (::GetWindowThreadProcessId(running, &running_process)) ::AllowSetForegroundWindow(running_process);
             DWORD_PTR answer = 0;
             // Its answer means nothing. An instance that does not answer in time still has
             // the message waiting and handles it when its main thread gets to it.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the third-party libraries of the Windows targets (libcurl with Schannel,
-# libidn2, GoogleTest, plus nlohmann-json's headers) from Debian's own sources into a prefix
+# libidn2, the Brotli decoder, GoogleTest, plus nlohmann-json's headers) from Debian's own sources into a prefix
 # outside the repository, keyed by this recipe, so that every later run on the machine reuses
 # it. Prints the prefix on standard output; the build's log stays in the prefix's work folder.
 #
@@ -52,6 +52,9 @@ apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::Sourc
 {
   apt-get "${apt_private[@]}" -q update
   (cd "$work/src" && apt-get "${apt_private[@]}" -q source curl libidn2)
+  # A security update the mirror lists but cannot serve falls back to the release's own
+  # version (only our own compressed interface files are ever decoded).
+  (cd "$work/src" && { apt-get "${apt_private[@]}" -q source brotli || apt-get "${apt_private[@]}" -q source brotli/bookworm; })
 } >>"$log" 2>&1 || fail "fetching the sources"
 
 cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix")
@@ -85,6 +88,19 @@ build_idn2() {
   sed -i -e 's/^Cflags:.*/Cflags: -I${includedir} -DIDN2_STATIC/' "$prefix/lib/pkgconfig/libidn2.pc"
 }
 
+# The window host's interface files are Brotli streams: only the decoder is linked. The
+# generated .pc files name the shared libraries; a static program needs the -static ones.
+build_brotli() {
+  local src
+  src="$(find "$work/src" -maxdepth 1 -type d -name 'brotli-*' | head -n1)"
+  cmake -S "$src" -B "$work/brotli" "${cross[@]}" -DBUILD_TESTING=OFF
+  cmake --build "$work/brotli" -j "$jobs"
+  cmake --install "$work/brotli"
+  sed -i -e 's/^Libs:.*/Libs: -L${libdir} -lbrotlidec-static -lbrotlicommon-static/' -e 's/^Requires.private:.*//' \
+    "$prefix/lib/pkgconfig/libbrotlidec.pc"
+  rm -f "$prefix"/lib/libbrotli*.dll.a "$prefix"/bin/libbrotli*.dll
+}
+
 build_gtest() {
   cmake -S /usr/src/googletest -B "$work/gtest" "${cross[@]}"
   cmake --build "$work/gtest" -j "$jobs"
@@ -103,11 +119,12 @@ curl_job=$!
 build_idn2 >"$work/idn2.log" 2>&1 &
 idn2_job=$!
 build_gtest >"$work/gtest.log" 2>&1 || { cat "$work/gtest.log" >>"$log"; fail "GoogleTest"; }
+build_brotli >"$work/brotli.log" 2>&1 || { cat "$work/brotli.log" >>"$log"; fail "Brotli"; }
 copy_json
 wait "$idn2_job" || { cat "$work/idn2.log" >>"$log"; fail "libidn2"; }
 wait "$curl_job" || { cat "$work/curl.log" >>"$log"; fail "curl"; }
 
 echo "build-deps: built in $((SECONDS - started)) s" >&2
 touch "$prefix/.complete"
-rm -rf "$work/src" "$work/curl" "$work/gtest" "$work/apt"
+rm -rf "$work/src" "$work/curl" "$work/gtest" "$work/brotli" "$work/apt"
 echo "$prefix"

@@ -8,7 +8,12 @@ prefix="${1:-$(scripts/windows/build-deps.sh)}"
 
 export WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all
 . scripts/windows/wine-prefix.sh
-stop_wine() { "$wineserver" -k 2>/dev/null || true; }
+# The window host's tests also run in a prefix of their own (build-win/wine-host).
+stop_wine() {
+  for p in build-win/wine build-win/wine-*; do
+    [ -d "$p" ] && WINEPREFIX="$PWD/$p" "$wineserver" -k 2>/dev/null || true
+  done
+}
 trap stop_wine EXIT
 
 # Wine's first start makes its prefix; the server is then kept up for the whole run, and
@@ -23,12 +28,18 @@ warm_wine() {
 warm_wine &
 wine_job=$!
 
-# With a Linux build beside it, the Windows hub-invoke is compared with the Linux one.
+# The Linux build (scripts/build.sh) comes first: it builds the interface and the tool that
+# compresses it into the program, which runs on this machine. Its hub-invoke is what the
+# Windows one is compared with.
 linux_invoke="$PWD/build/backend/hub-invoke"
-[ -x "$linux_invoke" ] || linux_invoke=""
+embed_ui="$PWD/build/shell/hub-embed-ui"
+if [ ! -x "$embed_ui" ] || [ ! -x "$linux_invoke" ] || [ ! -f ui/dist/index.html ]; then
+  echo "windows/test: build for Linux first (scripts/build.sh): the Windows build needs its interface and tools" >&2
+  exit 1
+fi
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-toolchain.cmake \
   -DHUB_WIN_DEPS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUB_WERROR=ON \
-  -DHUB_LINUX_INVOKE="$linux_invoke" >/dev/null
+  -DHUB_LINUX_INVOKE="$linux_invoke" -DHUB_LINUX_EMBED_UI="$embed_ui" >/dev/null
 # Test discovery runs the test programs under Wine while building.
 wait "$wine_job"
 cmake --build build-win

@@ -15,6 +15,8 @@ init_wine_prefix() {
     # Windows without a display. The desktop that wineboot started keeps the driver it had:
     # the server stops, so that every window of the next one gets the new driver.
     timeout 60 "${wine[@]}" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f || true
+    # A crash ends the program instead of waiting for a click on Wine's crash dialog.
+    timeout 60 "${wine[@]}" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f || true
     "$wineserver" -k || true
     timeout 60 "$wineserver" -w || true
   } >/dev/null 2>&1 </dev/null

@@ -1,8 +1,6 @@
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +17,16 @@ namespace {
 
 using namespace hub::shell;
 
+// A line number, in the regular expressions gtest has on each system.
+#if GTEST_USES_POSIX_RE
+constexpr char kLineNumber[] = "[0-9]+";
+#else
+constexpr char kLineNumber[] = "\\d+";
+#endif
+
 TEST(Fatal, ReportsMessageAndLocationThenAborts) {
-    EXPECT_DEATH(fatal("the context is broken"), "fatal error: the context is broken\n  at .*context_test\\.cpp:[0-9]+");
+    EXPECT_DEATH(fatal("the context is broken"),
+                 std::string("fatal error: the context is broken\n  at .*context_test\\.cpp:") + kLineNumber);
 }
 
 TEST(SemVer, ParsesVersions) {
@@ -47,28 +53,6 @@ TEST(AppContext, IdentifierIconAndFilesKeepTheirRules) {
     EXPECT_EQ(context.default_window_icon.rgba[3], 0) << "the corner, beside the castle, is transparent";
     EXPECT_EQ(context.default_window_icon.rgba[(16 * 32 + 16) * 4 + 3], 255) << "the middle tower is opaque";
     EXPECT_EQ(context.ui_files, &fixture_ui_files()) << "the file table is kept as handed in";
-}
-
-TEST(AppContext, DefaultWindowIconIsTheProgramIconsThirtyTwoPixelImage) {
-    // The 32-pixel PNG the build rendered for the program's icon, decoded here by another
-    // decoder than the one the build took the pixels with.
-    GError* error = nullptr;
-    const std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> png(gdk_pixbuf_new_from_file(HUB_WINDOW_ICON_PNG, &error),
-                                                                    g_object_unref);
-    ASSERT_NE(png, nullptr) << error->message;
-    ASSERT_EQ(gdk_pixbuf_get_width(png.get()), 32);
-    ASSERT_EQ(gdk_pixbuf_get_height(png.get()), 32);
-    ASSERT_EQ(gdk_pixbuf_get_n_channels(png.get()), 4);
-    ASSERT_EQ(gdk_pixbuf_get_bits_per_sample(png.get()), 8);
-    const guchar* pixels = gdk_pixbuf_read_pixels(png.get());
-    const int stride = gdk_pixbuf_get_rowstride(png.get());
-    std::vector<std::uint8_t> decoded;
-    for (int y = 0; y < 32; ++y) decoded.insert(decoded.end(), pixels + y * stride, pixels + y * stride + 32 * 4);
-
-    const WindowIcon icon = build_app_context(fixture_ui_files()).default_window_icon;
-    EXPECT_EQ(icon.width, 32);
-    EXPECT_EQ(icon.height, 32);
-    EXPECT_EQ(std::vector<std::uint8_t>(icon.rgba.begin(), icon.rgba.end()), decoded);
 }
 
 TEST(EventNames, FollowTheCharacterRule) {

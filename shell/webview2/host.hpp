@@ -1,0 +1,50 @@
+#pragma once
+// The host on Windows with the Edge web view: builds the application from the parts the
+// program hands over and runs the window message loop on the main thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/host_core.hpp"
+#include "startup/host_builder.hpp"
+#include "webview2/com_ptr.hpp"
+#include "webview2/main_thread_queue.hpp"
+#include "webview2/web_view_interfaces.hpp"
+#include "webview2/web_view_runtime.hpp"
+#include "webview2/web_view_window.hpp"
+
+namespace hub::shell::webview {
+
+class Host final {
+public:
+    // Creates the main thread's queue and the built-in operation groups and initialises
+    // the plugins (a later launch ends in there). Main thread, COM initialised.
+    static Result<std::unique_ptr<Host>> build(HostParts parts);
+
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Finds and loads the runtime, then runs the message loop until the last window has
+    // closed and ends the process with 0. No runtime, or one that cannot start, is fatal.
+    [[noreturn]] void run();
+
+private:
+    Host(HostCoreSetup setup, MainThreadQueue& queue);
+
+    void open_window(const WindowSettings& settings);
+    void environment_ready(ComPtr<ICoreWebView2Environment> environment);
+    void window_destroyed(WebViewWindow& window);
+
+    HostCore core_;
+    MainThreadQueue& queue_;
+    std::optional<WebViewRuntime> runtime_;
+    std::wstring data_folder_;
+    bool environment_requested_ = false;
+    ComPtr<ICoreWebView2Environment> environment_;
+    // Windows stay until the process ends: the runtime's handlers hold them.
+    std::vector<std::unique_ptr<WebViewWindow>> windows_;
+};
+
+}  // namespace hub::shell::webview
