@@ -49,12 +49,12 @@ double seconds_since(Clock::time_point start) {
 // Lines per second through install_tool's path after the step line.
 double installer_rate() {
     auto emitter = std::make_shared<CountingEmitter>();
-    const hub::AppHandle app = emitter;
+    const std::shared_ptr<hub::EventEmitter> events = emitter;
     const auto event = hub::CheckedEventName::check(hub::progress_event_name("uv"));
     if (!event) std::exit(1);
     const auto start = Clock::now();
     const auto code = hub::run_with_progress(kProducer, {}, [&](const hub::ProgressLine& line) {
-        (void)hub::emit_progress(app, *event, line);
+        (void)hub::emit_progress(events, *event, line);
     });
     const double elapsed = seconds_since(start);
     // The exit line is one event more than the child's lines.

@@ -14,9 +14,10 @@ namespace hub {
 std::string progress_event_name(std::string_view tool_id);
 
 // Checks the event name, then delivers the line's JSON form to every listener through the
-// application handle. Fails for an invalid name, a missing handle or a delivery error.
-Status emit_progress(const AppHandle& app, std::string_view event, const ProgressLine& line);
+// host's event emitter. Fails for an invalid name, a missing emitter or a delivery error.
+Status emit_progress(const std::shared_ptr<EventEmitter>& events, std::string_view event, const ProgressLine& line);
 // The same for a name checked beforehand, as a run does once for all its lines.
-Status emit_progress(const AppHandle& app, const CheckedEventName& event, const ProgressLine& line);
+Status emit_progress(const std::shared_ptr<EventEmitter>& events, const CheckedEventName& event,
+                     const ProgressLine& line);
 
 }  // namespace hub

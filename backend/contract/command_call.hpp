@@ -64,9 +64,6 @@ public:
     }
 };
 
-// The application handle a command reaches the host through; copies share the host.
-using AppHandle = std::shared_ptr<EventEmitter>;
-
 // A payload the host could not or would not deliver as JSON.
 struct RawBytes {
     std::vector<std::uint8_t> bytes;
@@ -78,7 +75,8 @@ struct CommandCall {
     std::string name;
     Payload payload;
     Responder responder;
-    AppHandle app;
+    // Where install_tool's progress events go: the host's, shared with it.
+    std::shared_ptr<EventEmitter> events;
     // The host resolves permission entries per call as well; no application command reads
     // them, so they are not carried here.
 };

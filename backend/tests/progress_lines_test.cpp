@@ -132,17 +132,17 @@ TEST(ProgressLine, JsonIsCompactWithLevelFirst) {
 
 TEST(EmitProgress, ChecksTheNameThenDeliversTheJson) {
     auto emitter = std::make_shared<testing::RecordingEmitter>();
-    const AppHandle app = emitter;
+    const std::shared_ptr<EventEmitter> sink = emitter;
     const ProgressLine line{ProgressLevel::step, "[*] go"};
-    EXPECT_TRUE(emit_progress(app, progress_event_name("uv"), line));
-    EXPECT_FALSE(emit_progress(app, "install-progress:bad id", line));
-    EXPECT_FALSE(emit_progress(app, "", line));
+    EXPECT_TRUE(emit_progress(sink, progress_event_name("uv"), line));
+    EXPECT_FALSE(emit_progress(sink, "install-progress:bad id", line));
+    EXPECT_FALSE(emit_progress(sink, "", line));
     EXPECT_FALSE(emit_progress(nullptr, progress_event_name("uv"), line));
     // A run checks its name once and then sends every line under it.
     EXPECT_FALSE(CheckedEventName::check("install-progress:bad id"));
     const auto checked = CheckedEventName::check(progress_event_name("git"));
     ASSERT_TRUE(checked);
-    EXPECT_TRUE(emit_progress(app, *checked, line));
+    EXPECT_TRUE(emit_progress(sink, *checked, line));
     const auto events = emitter->events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].name, "install-progress:uv");

@@ -14,7 +14,7 @@
 #include "platform/os_error.hpp"
 #include "platform/windows_command_line.hpp"
 #include "unique_handle.hpp"
-#include "wide_text.hpp"
+#include "platform/wide_text.hpp"
 
 namespace hub::platform {
 

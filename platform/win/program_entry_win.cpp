@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "wide_text.hpp"
+#include "platform/wide_text.hpp"
 
 namespace hub::platform {
 

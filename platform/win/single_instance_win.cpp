@@ -8,7 +8,7 @@
 
 #include "unique_handle.hpp"
 #include "text/utf8.hpp"
-#include "wide_text.hpp"
+#include "platform/wide_text.hpp"
 
 namespace hub::platform {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/extended_length_path.hpp"
-#include "wide_text.hpp"
+#include "platform/wide_text.hpp"
 
 namespace hub::platform {
 

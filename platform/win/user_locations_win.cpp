@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "wide_text.hpp"
+#include "platform/wide_text.hpp"
 
 namespace hub::platform {
 

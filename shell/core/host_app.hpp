@@ -19,8 +19,6 @@ public:
     HostApp(AppContext context, std::vector<std::string> arguments, RunOnMainThread run_on_main_thread);
 
     const AppContext& context() const { return context_; }
-    // The handle through which commands and plugins emit events, from any thread.
-    AppHandle handle() const { return events_; }
     EventHub& events() { return *events_; }
     std::shared_ptr<EventHub> shared_events() const { return events_; }
     // The launch's arguments, program path first, without the host's own flags.

@@ -47,8 +47,8 @@ InvokeRouter::InvokeRouter(HostApp& app, const OperationTable& operations, Comma
 
 void InvokeRouter::route(const std::string& window_label, bool page_is_local, std::string_view message,
                          std::unique_ptr<PageReply> reply) {
-    auto slot = std::make_shared<ReplySlot>(std::move(reply));
-    Responder responder = reply_responder(slot, [events = app_.shared_events()](std::function<void()> then) {
+    std::shared_ptr<PageReply> shared_reply = std::move(reply);
+    Responder responder = page_responder(shared_reply, [events = app_.shared_events()](std::function<void()> then) {
         events->after_delivered(std::move(then));
     });
 
@@ -71,8 +71,8 @@ void InvokeRouter::route(const std::string& window_label, bool page_is_local, st
         return responder.reject("command " + call->command + " refused: the page is not from the local origin");
     }
     const std::string name = call->command;
-    const bool handled = handler_(CommandCall{name, std::move(call->args), std::move(responder), app_.handle()});
-    if (!handled) slot->send({false, json::quote("command " + name + " not found")});
+    const bool handled = handler_(CommandCall{name, std::move(call->args), std::move(responder), app_.shared_events()});
+    if (!handled) shared_reply->answer({false, json::quote("command " + name + " not found")});
 }
 
 }  // namespace hub::shell

@@ -9,7 +9,7 @@
 #include "core/host_app.hpp"
 #include "core/operation_table.hpp"
 #include "core/plugin.hpp"
-#include "core/reply_responder.hpp"
+#include "core/page_reply.hpp"
 
 namespace hub::shell {
 

@@ -14,14 +14,14 @@ std::string message_text(JSCValue* message) {
     return text ? std::string(text.get()) : std::string();
 }
 
-ScriptMessageReply::ScriptMessageReply(WebKitScriptMessageReply* reply, JSCValue* message)
+WebKitPageReply::WebKitPageReply(WebKitScriptMessageReply* reply, JSCValue* message)
     : reply_(webkit_script_message_reply_ref(reply)), context_(retain_object(jsc_value_get_context(message))) {}
 
-ScriptMessageReply::~ScriptMessageReply() {
+WebKitPageReply::~WebKitPageReply() {
     if (reply_) webkit_script_message_reply_unref(reply_);
 }
 
-void ScriptMessageReply::send(const std::string& envelope) {
+void WebKitPageReply::send(const std::string& envelope) {
     if (!reply_) return;
     auto value = adopt_object(jsc_value_new_string(context_.get(), envelope.c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/reply_responder.hpp"
+#include "core/page_reply.hpp"
 #include "webkitgtk/gobject_ptr.hpp"
 
 namespace hub::shell {
@@ -23,16 +23,16 @@ std::string message_text(JSCValue* message);
 
 // The reply to one message, with the script context its message came in: the answer's
 // value is made there, so the host needs no script engine of its own.
-class ScriptMessageReply final : public PageReply {
+class WebKitPageReply final : public PageReply {
 public:
-    ScriptMessageReply(WebKitScriptMessageReply* reply, JSCValue* message);
-    ~ScriptMessageReply() override;
-    ScriptMessageReply(const ScriptMessageReply&) = delete;
-    ScriptMessageReply& operator=(const ScriptMessageReply&) = delete;
-
-    void send(const std::string& envelope) override;
+    WebKitPageReply(WebKitScriptMessageReply* reply, JSCValue* message);
+    ~WebKitPageReply() override;
+    WebKitPageReply(const WebKitPageReply&) = delete;
+    WebKitPageReply& operator=(const WebKitPageReply&) = delete;
 
 private:
+    void send(const std::string& envelope) override;
+
     WebKitScriptMessageReply* reply_;  // null once sent
     GObjectPtr<JSCContext> context_;
 };

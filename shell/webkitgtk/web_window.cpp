@@ -124,7 +124,7 @@ void WebWindow::deliver_batch(std::string_view batch_json, std::function<void()>
 
 gboolean WebWindow::on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self) {
     auto& window = *static_cast<WebWindow*>(self);
-    window.events_.invoke(window, message_text(message), std::make_unique<ScriptMessageReply>(reply, message));
+    window.events_.invoke(window, message_text(message), std::make_unique<WebKitPageReply>(reply, message));
     return TRUE;
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "context/app_context.hpp"
-#include "core/reply_responder.hpp"
+#include "core/page_reply.hpp"
 #include "webkitgtk/gobject_ptr.hpp"
 
 namespace hub::shell {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/fatal.hpp"
-#include "wide_text.hpp"
+#include "platform/wide_text.hpp"
 
 namespace hub::shell::webview {
 

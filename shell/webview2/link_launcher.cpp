@@ -6,7 +6,7 @@
 #include <shellapi.h>
 
 #include "platform/os_error.hpp"
-#include "wide_text.hpp"
+#include "platform/wide_text.hpp"
 
 namespace hub::shell {
 

@@ -8,7 +8,7 @@
 #include "webview2/owned_handles.hpp"
 #include "webview2/runtime_version.hpp"
 #include "webview2/web_view_interfaces.hpp"
-#include "wide_text.hpp"
+#include "platform/wide_text.hpp"
 
 namespace hub::shell::webview {
 

@@ -8,7 +8,7 @@
 #include "webview2/environment_options.hpp"
 #include "webview2/hresult_text.hpp"
 #include "webview2/library_function.hpp"
-#include "wide_text.hpp"
+#include "platform/wide_text.hpp"
 
 namespace hub::shell::webview {
 

@@ -15,7 +15,7 @@
 #include "webview2/owned_handles.hpp"
 #include "webview2/page_channel.hpp"
 #include "webview2/runtime_location.hpp"
-#include "wide_text.hpp"
+#include "platform/wide_text.hpp"
 
 namespace hub::shell::webview {
 
@@ -59,15 +59,16 @@ void register_window_class(WNDPROC procedure) {
 }
 
 // The answer to one page message: a web message "<id> <reply>" to the page.
-class WebMessageReply final : public PageReply {
+class WebViewPageReply final : public PageReply {
 public:
-    WebMessageReply(ComPtr<ICoreWebView2> view, std::uint64_t id) : view_(std::move(view)), id_(id) {}
+    WebViewPageReply(ComPtr<ICoreWebView2> view, std::uint64_t id) : view_(std::move(view)), id_(id) {}
+
+private:
     void send(const std::string& envelope) override {
         // A page that is gone takes no reply.
         view_->PostWebMessageAsString(wide_from_utf8(channel_reply(id_, envelope)).c_str());
     }
 
-private:
     ComPtr<ICoreWebView2> view_;
     std::uint64_t id_;
 };
@@ -277,7 +278,7 @@ HRESULT WebViewWindow::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* 
     const auto framed = read_channel_message(message);
     if (!framed || !view_) return S_OK;
     events_.invoke(*this, framed->text, is_local_origin(utf8_from_wide(source.text())),
-                   std::make_unique<WebMessageReply>(view_, framed->id));
+                   std::make_unique<WebViewPageReply>(view_, framed->id));
     return S_OK;
 }
 

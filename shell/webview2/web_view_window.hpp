@@ -14,7 +14,7 @@
 
 #include "context/app_context.hpp"
 #include "core/main_thread.hpp"
-#include "core/reply_responder.hpp"
+#include "core/page_reply.hpp"
 #include "webview2/com_ptr.hpp"
 #include "webview2/web_view_interfaces.hpp"
 #include "webview2/window_icons.hpp"

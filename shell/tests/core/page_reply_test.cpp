@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core/main_thread.hpp"
-#include "core/reply_responder.hpp"
+#include "core/page_reply.hpp"
 
 namespace {
 
@@ -18,9 +18,9 @@ class RecordingReply final : public PageReply {
 public:
     RecordingReply(std::string& sent, std::thread::id& released_on) : sent_(sent), released_on_(released_on) {}
     ~RecordingReply() override { released_on_ = std::this_thread::get_id(); }
+private:
     void send(const std::string& envelope) override { sent_ += envelope; }
 
-private:
     std::string& sent_;
     std::thread::id& released_on_;
 };
@@ -60,15 +60,13 @@ private:
     bool done_ = false;
 };
 
-TEST(ReplyResponder, AnAnswerFromAnotherThreadIsSentAndReleasedOnTheMainThread) {
+TEST(PageReply, AnAnswerFromAnotherThreadIsSentAndReleasedOnTheMainThread) {
     mark_main_thread();
     std::string sent;
     std::thread::id released_on;
-    auto slot = std::make_shared<ReplySlot>(std::make_unique<RecordingReply>(sent, released_on));
-
     HandOver hand_over;
-    hub::Responder responder =
-        reply_responder(std::move(slot), [&](std::function<void()> then) { hand_over.after_delivered(std::move(then)); });
+    hub::Responder responder = page_responder(std::make_shared<RecordingReply>(sent, released_on),
+                                              [&](std::function<void()> then) { hand_over.after_delivered(std::move(then)); });
     std::thread task([&] { responder.resolve(hub::json::Json(7)); });
     hand_over.run_and_drop();
     task.join();
@@ -78,14 +76,13 @@ TEST(ReplyResponder, AnAnswerFromAnotherThreadIsSentAndReleasedOnTheMainThread) 
     EXPECT_EQ(released_on, std::this_thread::get_id()) << "the reply was released on the answering thread";
 }
 
-TEST(ReplyResponder, AnAnswerOnTheMainThreadGoesOutAtOnce) {
+TEST(PageReply, AnAnswerOnTheMainThreadGoesOutAtOnce) {
     mark_main_thread();
     std::string sent;
     std::thread::id released_on;
     bool handed = false;
     hub::Responder responder =
-        reply_responder(std::make_shared<ReplySlot>(std::make_unique<RecordingReply>(sent, released_on)),
-                        [&](std::function<void()>) { handed = true; });
+        page_responder(std::make_shared<RecordingReply>(sent, released_on), [&](std::function<void()>) { handed = true; });
     responder.reject("no");
     EXPECT_EQ(sent, "[false,\"no\"]");
     EXPECT_FALSE(handed);
