@@ -23,23 +23,33 @@ namespace {
 
 using namespace hub::shell;
 
-// The web view's data goes to a home of the test's own, removed at the end.
+// The web view's data goes to a home of the test's own, removed at the end. A death test's
+// child (the program run again for that one test) keeps the home it inherits.
 class TemporaryHome final : public testing::Environment {
 public:
     void SetUp() override {
+        // GTK and WebKit start threads of their own in this process (the build of a test
+        // that does not die): a child forked from it could wait forever on a lock one of
+        // them held. Each death test runs the program afresh instead.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (in_death_test_child()) return;
         char pattern[] = "/tmp/hub-host-test-XXXXXX";
         home_ = mkdtemp(pattern);
         setenv("HOME", home_.c_str(), 1);
         setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (home_ + "/cache").c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(home_); }
+    void TearDown() override {
+        if (!home_.empty()) std::filesystem::remove_all(home_);
+    }
 
 private:
+    static bool in_death_test_child() { return !GTEST_FLAG_GET(internal_run_death_test).empty(); }
     std::string home_;
 };
 
 const auto* const kTemporaryHome = testing::AddGlobalTestEnvironment(new TemporaryHome);
+
 
 void say(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
