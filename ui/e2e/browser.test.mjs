@@ -229,6 +229,8 @@ describe('in chromium', () => {
         const active = document.activeElement;
         return active.closest('.ob__card') ? active.textContent : `outside: ${active.className || active.tagName}`;
       });
+    // Keyboard users start on the main button, also when the interface took over a drawn page.
+    assert.equal(await focused(), '下一步');
     const trail = [];
     for (const key of ['Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab']) {
       await page.keyboard.press(key);

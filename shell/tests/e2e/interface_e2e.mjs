@@ -81,6 +81,9 @@ if (group === 'onboarding') {
         // Enter never reaches a tool card beneath it.
         const focused = () => first.execute(`const a = document.activeElement;
           return a.closest('.ob__card') ? a.textContent : 'outside: ' + (a.className || a.tagName)`);
+        // Keyboard users start on the main button, also after the interface took over the
+        // page drawn at build time.
+        assert.equal(await focused(), '下一步');
         const trail = [];
         for (const chord of ['\uE004', '\uE004', '\uE004', '\uE008\uE004', '\uE008\uE004']) {
           await first.pressKeys(chord);
