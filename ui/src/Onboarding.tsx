@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
+import { useFocusRescue } from './focusRescue';
 import { useFocusTrap } from './focusTrap';
 import { ToolIcon } from './icons';
 import { storeOnboarded } from './introduction';
@@ -88,7 +89,9 @@ export function Onboarding({ onDone }: { onDone: () => void }) {
   const slide = onboardingSlides[slideIndex];
   const last = slideIndex === onboardingSlides.length - 1;
 
-  // Keyboard users start on the main button of the card.
+  // Keyboard users start on the main button of the card, and come back to it when the
+  // button they were on goes away (上一步 on the way back to the first slide).
+  useFocusRescue(() => nextRef.current);
   useEffect(() => nextRef.current?.focus({ preventScroll: true }), []);
   // A modal dialog: Tab must not reach the interface beneath it.
   useFocusTrap(cardRef);
