@@ -6,6 +6,10 @@ import type { ProviderConfigs } from './useProviderConfigs';
 
 const selectStyle: CSSProperties = {
   flex: 1,
+  // A long configuration name is cut with an ellipsis instead of widening the row past
+  // the window; the select's tooltip shows it whole.
+  minWidth: 0,
+  textOverflow: 'ellipsis',
   background: 'var(--parchment)',
   border: '1px solid var(--hairline)',
   color: 'var(--ink)',
@@ -104,12 +108,13 @@ export function ProviderSection({ tool, state, configs }: ProviderSectionProps) 
           <select
             style={selectStyle}
             aria-label="已保存配置"
+            title={currentConfigName || undefined}
             value={currentConfigName}
             onChange={(e) => void configs.switchSavedConfig(e.target.value)}
           >
             <option value="">（切换到已保存配置…）</option>
             {savedConfigs.map((config) => (
-              <option key={config.name} value={config.name}>
+              <option key={config.name} value={config.name} title={config.name}>
                 {config.name}
               </option>
             ))}
