@@ -7,9 +7,11 @@ import type { ProviderConfigs } from './useProviderConfigs';
 const selectStyle: CSSProperties = {
   flex: 1,
   // A long configuration name is cut with an ellipsis instead of widening the row past
-  // the window; the select's tooltip shows it whole.
+  // the window; the select's tooltip shows it whole. WebKit counts the cut-off rest of the
+  // name as overflow of the scrolling main area: paint containment keeps it in the select.
   minWidth: 0,
   textOverflow: 'ellipsis',
+  contain: 'paint',
   background: 'var(--parchment)',
   border: '1px solid var(--hairline)',
   color: 'var(--ink)',
