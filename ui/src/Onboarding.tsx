@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useFocusRescue } from './focusRescue';
 import { useFocusTrap } from './focusTrap';
 import { ToolIcon } from './icons';
-import { storeOnboarded } from './introduction';
+import { storeOnboarded } from './useOnboarding';
 
 export type SlideVisual = 'welcome' | 'how' | 'safe' | 'go';
 
@@ -81,7 +81,7 @@ export function OnboardingVisual({ visual }: { visual: string }) {
   }
 }
 
-/** The four-slide introduction over the whole window. Only its two closing buttons end it. */
+/** The four-slide onboarding over the whole window. Only its two closing buttons end it. */
 export function Onboarding({ onDone }: { onDone: () => void }) {
   const [slideIndex, setSlideIndex] = useState(0);
   const nextRef = useRef<HTMLButtonElement>(null);

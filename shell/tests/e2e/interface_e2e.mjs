@@ -70,14 +70,14 @@ function reportingStandIns(home) {
 }
 
 if (group === 'onboarding') {
-  test('the introduction shows on the first start only', async () => {
+  test('the onboarding shows on the first start only', async () => {
     const profile = makeProfile();
     try {
       const first = await launch(program, profile);
       try {
         assert.equal(await first.waitFor(`return document.querySelector('.ob__eyebrow')?.textContent`, 'slide 1'), 'WELCOME');
         assert.equal(await textOf(first, '.ob__title'), '装齐一台新电脑');
-        // Focus stays in the introduction: Tab and Shift+Tab cycle through its buttons, so
+        // Focus stays in the onboarding: Tab and Shift+Tab cycle through its buttons, so
         // Enter never reaches a tool card beneath it.
         const focused = () => first.execute(`const a = document.activeElement;
           return a.closest('.ob__card') ? a.textContent : 'outside: ' + (a.className || a.tagName)`);
