@@ -129,7 +129,7 @@ after(async () => {
 
 async function openPage({ withHost, returning = withHost, holdCatalogue = false, savedConfigs = [] }) {
   const page = await context.newPage();
-  // A returning user has seen the introduction; a first start shows it over the grid.
+  // A returning user has seen the onboarding; a first start shows it over the grid.
   await page.addInitScript((seen) => {
     if (seen) localStorage.setItem('mirecastle_hub_onboarded_v1', '1');
     else localStorage.removeItem('mirecastle_hub_onboarded_v1');
@@ -221,7 +221,7 @@ describe('in chromium', () => {
     await page.close();
   });
 
-  it('keeps Tab inside the introduction, so Enter never reaches a tool card behind it', async () => {
+  it('keeps Tab inside the onboarding, so Enter never reaches a tool card behind it', async () => {
     const { page, problems } = await openPage({ withHost: true, returning: false });
     await page.locator('#root:not([data-drawn]) .ob__card').waitFor();
     await page.locator('.tcard').first().waitFor();
@@ -300,6 +300,25 @@ describe('in chromium', () => {
     );
     // Every image has loaded from the served files.
     await page.waitForFunction(() => [...document.images].every((img) => img.complete && img.naturalWidth > 0));
+    // Every vector logo is drawn whole inside its view box, and large enough to read.
+    const logos = await page.evaluate(() =>
+      [...document.querySelectorAll('.tcard')].flatMap((card) => {
+        const svg = card.querySelector('.tcard__icon svg');
+        if (!svg) return [];
+        const view = svg.viewBox.baseVal;
+        const shape = svg.querySelector('path').getBBox();
+        const slack = view.width / 50;
+        const whole =
+          shape.x >= view.x - slack &&
+          shape.y >= view.y - slack &&
+          shape.x + shape.width <= view.x + view.width + slack &&
+          shape.y + shape.height <= view.y + view.height + slack;
+        const readable = Math.max(shape.width / view.width, shape.height / view.height) >= 0.6;
+        return whole && readable ? [] : [`${card.dataset.tool}: ${JSON.stringify({ shape, view })}`];
+      }),
+    );
+    assert.deepEqual(logos, []);
+    assert.equal(await page.locator('.tcard__icon svg').count(), 12);
     const layout = await page.evaluate(() => {
       const main = document.querySelector('.shell__main');
       const side = document.querySelector('.shell__side');
