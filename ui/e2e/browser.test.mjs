@@ -42,14 +42,15 @@ async function listFiles(dir) {
 // way the real host delivers them, and answers 0; halfway it holds until the test calls
 // finishInstall(), so the running state stays for as long as the test looks at it, however
 // slow the machine. With holdCatalogue, list_tools answers once the test calls
-// releaseCatalogue().
-function inPage(host, { holdCatalogue }) {
+// releaseCatalogue(). list_configs answers savedConfigs.
+function inPage(host, { holdCatalogue, savedConfigs }) {
   const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
   const installHeld = new Promise((resolve) => (host.finishInstall = resolve));
   const catalogueHeld = holdCatalogue ? new Promise((resolve) => (host.releaseCatalogue = resolve)) : Promise.resolve();
   const listTools = host.commands.list_tools;
   host.commands.list_tools = (args) => catalogueHeld.then(() => listTools(args));
   host.commands.check_installed = () => null;
+  host.commands.list_configs = () => savedConfigs;
   host.commands.install_tool = async ({ id }) => {
     const event = `install-progress:${id}`;
     const levels = ['step', 'info', 'info', 'ok', 'warn'];
@@ -126,9 +127,9 @@ after(async () => {
   if (profile) await rm(profile, { recursive: true, force: true });
 });
 
-async function openPage({ withHost, returning = withHost, holdCatalogue = false }) {
+async function openPage({ withHost, returning = withHost, holdCatalogue = false, savedConfigs = [] }) {
   const page = await context.newPage();
-  // A returning user has seen the introduction; a first start shows it over the grid.
+  // A returning user has seen the onboarding; a first start shows it over the grid.
   await page.addInitScript((seen) => {
     if (seen) localStorage.setItem('mirecastle_hub_onboarded_v1', '1');
     else localStorage.removeItem('mirecastle_hub_onboarded_v1');
@@ -145,7 +146,7 @@ async function openPage({ withHost, returning = withHost, holdCatalogue = false 
   });
   if (withHost) {
     const catalogue = await readFile(join(root, 'test', 'fixtures', 'catalogue.json'), 'utf8');
-    const options = JSON.stringify({ holdCatalogue });
+    const options = JSON.stringify({ holdCatalogue, savedConfigs });
     await page.addInitScript({
       content: `window.__MIRECASTLE_BRIDGE__ = (${inPage})((${createFakeHost})(${catalogue}), ${options});`,
     });
@@ -220,7 +221,7 @@ describe('in chromium', () => {
     await page.close();
   });
 
-  it('keeps Tab inside the introduction, so Enter never reaches a tool card behind it', async () => {
+  it('keeps Tab inside the onboarding, so Enter never reaches a tool card behind it', async () => {
     const { page, problems } = await openPage({ withHost: true, returning: false });
     await page.locator('#root:not([data-drawn]) .ob__card').waitFor();
     await page.locator('.tcard').first().waitFor();
@@ -243,7 +244,48 @@ describe('in chromium', () => {
     assert.equal(await focused(), '上一步');
     await page.keyboard.press('Enter');
     assert.equal(await page.locator('.ob__eyebrow').innerText(), 'WELCOME');
+    // Slide 1 has no 上一步: focus moves on to the main button, and Enter works at once.
+    assert.equal(await focused(), '下一步');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('.ob__eyebrow').innerText(), 'HOW IT WORKS');
     assert.equal(await page.locator('.hub__card').count(), 0);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it('keeps the provider section inside the window with a saved configuration of a 300-character name', async () => {
+    const longName = 'Volcengine-ark-custom-'.repeat(14).slice(0, 300);
+    const savedConfigs = [
+      { name: 'short', env: {} },
+      { name: longName, env: { ANTHROPIC_MODEL: 'm1' } },
+    ];
+    const { page, problems } = await openPage({ withHost: true, savedConfigs });
+    await page.evaluate(() => window.__MIRECASTLE_BRIDGE__.finishInstall());
+    await page.locator('.tcard', { hasText: 'Claude Code' }).click();
+    await page.getByRole('button', { name: '1. 装本体' }).click();
+    const select = page.getByRole('combobox', { name: '已保存配置' });
+    await select.waitFor();
+    const fits = () =>
+      page.evaluate(() => {
+        const main = document.querySelector('.shell__main');
+        const right = (css) => Math.round(document.querySelector(css).getBoundingClientRect().right);
+        const button = [...document.querySelectorAll('.hub__row button')].find((b) => b.textContent === '删除该配置');
+        return {
+          mainScrollsSideways: main.scrollWidth > main.clientWidth,
+          selectInside: right('select') <= innerWidth,
+          deleteInside: Math.round(button.getBoundingClientRect().right) <= innerWidth,
+        };
+      });
+    const inside = { mainScrollsSideways: false, selectInside: true, deleteInside: true };
+    // Whichever configuration is chosen, the row stays within the 1180 px window.
+    assert.deepEqual(await fits(), inside);
+    await select.selectOption(longName);
+    await page.waitForFunction(() => document.querySelector('select').value.length === 300);
+    assert.deepEqual(await fits(), inside);
+    await page.screenshot({ path: join(results, 'long-config-name.png') });
+    // The name is cut on screen; pointing at the list or its entry shows it whole.
+    assert.equal(await select.getAttribute('title'), longName);
+    assert.equal(await page.locator('select option').nth(2).getAttribute('title'), longName);
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -258,6 +300,25 @@ describe('in chromium', () => {
     );
     // Every image has loaded from the served files.
     await page.waitForFunction(() => [...document.images].every((img) => img.complete && img.naturalWidth > 0));
+    // Every vector logo is drawn whole inside its view box, and large enough to read.
+    const logos = await page.evaluate(() =>
+      [...document.querySelectorAll('.tcard')].flatMap((card) => {
+        const svg = card.querySelector('.tcard__icon svg');
+        if (!svg) return [];
+        const view = svg.viewBox.baseVal;
+        const shape = svg.querySelector('path').getBBox();
+        const slack = view.width / 50;
+        const whole =
+          shape.x >= view.x - slack &&
+          shape.y >= view.y - slack &&
+          shape.x + shape.width <= view.x + view.width + slack &&
+          shape.y + shape.height <= view.y + view.height + slack;
+        const readable = Math.max(shape.width / view.width, shape.height / view.height) >= 0.6;
+        return whole && readable ? [] : [`${card.dataset.tool}: ${JSON.stringify({ shape, view })}`];
+      }),
+    );
+    assert.deepEqual(logos, []);
+    assert.equal(await page.locator('.tcard__icon svg').count(), 12);
     const layout = await page.evaluate(() => {
       const main = document.querySelector('.shell__main');
       const side = document.querySelector('.shell__side');

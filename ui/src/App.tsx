@@ -1,7 +1,6 @@
 import { useRef, useState } from 'react';
 import { allCategory, categoryCounts, categoryList, visibleTools } from './catalogue';
 import { useFocusRescue } from './focusRescue';
-import { useIntroduction } from './introduction';
 import { LogPanel } from './LogPanel';
 import { Onboarding } from './Onboarding';
 import { ProviderSection, TestStep } from './ProviderSection';
@@ -12,6 +11,7 @@ import { initialToolState } from './toolState';
 import { useCatalogue } from './useCatalogue';
 import { useInstallLinks } from './useInstallLinks';
 import { useInstalls } from './useInstalls';
+import { useOnboarding } from './useOnboarding';
 import { useProviderConfigs } from './useProviderConfigs';
 import { useSelection } from './useSelection';
 import { useToolStates } from './useToolStates';
@@ -24,7 +24,7 @@ export default function App() {
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [view, setView] = useState<View>('grid');
   const [activeCategory, setActiveCategory] = useState(allCategory);
-  const { showOnboarding, replayOnboarding, onboardingDone } = useIntroduction();
+  const { showOnboarding, replayOnboarding, hideOnboarding } = useOnboarding();
   const toolStates = useToolStates();
 
   const selectedTool = selectedId === null ? undefined : tools.find((tool) => tool.id === selectedId);
@@ -55,7 +55,7 @@ export default function App() {
 
   return (
     <main className="shell">
-      {showOnboarding && <Onboarding onDone={onboardingDone} />}
+      {showOnboarding && <Onboarding onDone={hideOnboarding} />}
       <Sidebar
         categories={categoryList(tools)}
         counts={categoryCounts(tools)}

@@ -1,6 +1,7 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { invoke, isDesktopHost } from './hostBridge';
 import { markMs } from './install';
+import { useLoadFor } from './useLoadFor';
 
 /** undefined while the guide is loading, null when there is none. */
 type GuideText = string | null | undefined;
@@ -11,23 +12,14 @@ export function GuidePanel({ toolId }: { toolId: string }) {
   const [guideText, setGuideText] = useState<GuideText>(() => (isDesktopHost() ? undefined : null));
   const [guideCopied, setGuideCopied] = useState(false);
 
-  useEffect(() => {
+  // The text on screen stays until the new tool's answer replaces it.
+  useLoadFor(toolId, (tool, ifCurrent) => {
     if (!isDesktopHost()) return;
-    // An answer for a tool that is no longer shown is dropped; the text on screen stays
-    // until the new tool's answer replaces it.
-    let stale = false;
-    invoke<unknown>('read_guide', { tool: toolId }).then(
-      (text) => {
-        if (!stale) setGuideText(typeof text === 'string' ? text : null);
-      },
-      () => {
-        if (!stale) setGuideText(null);
-      },
+    invoke<unknown>('read_guide', { tool }).then(
+      ifCurrent((text) => setGuideText(typeof text === 'string' ? text : null)),
+      ifCurrent(() => setGuideText(null)),
     );
-    return () => {
-      stale = true;
-    };
-  }, [toolId]);
+  });
 
   if (guideText === null) return null;
 

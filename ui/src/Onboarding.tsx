@@ -1,7 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
+import { useFocusRescue } from './focusRescue';
 import { useFocusTrap } from './focusTrap';
 import { ToolIcon } from './icons';
-import { storeOnboarded } from './introduction';
+import { storeOnboarded } from './useOnboarding';
 
 export type SlideVisual = 'welcome' | 'how' | 'safe' | 'go';
 
@@ -80,7 +81,7 @@ export function OnboardingVisual({ visual }: { visual: string }) {
   }
 }
 
-/** The four-slide introduction over the whole window. Only its two closing buttons end it. */
+/** The four-slide onboarding over the whole window. Only its two closing buttons end it. */
 export function Onboarding({ onDone }: { onDone: () => void }) {
   const [slideIndex, setSlideIndex] = useState(0);
   const nextRef = useRef<HTMLButtonElement>(null);
@@ -88,7 +89,9 @@ export function Onboarding({ onDone }: { onDone: () => void }) {
   const slide = onboardingSlides[slideIndex];
   const last = slideIndex === onboardingSlides.length - 1;
 
-  // Keyboard users start on the main button of the card.
+  // Keyboard users start on the main button of the card, and come back to it when the
+  // button they were on goes away (上一步 on the way back to the first slide).
+  useFocusRescue(() => nextRef.current);
   useEffect(() => nextRef.current?.focus({ preventScroll: true }), []);
   // A modal dialog: Tab must not reach the interface beneath it.
   useFocusTrap(cardRef);

@@ -6,6 +6,12 @@ import type { ProviderConfigs } from './useProviderConfigs';
 
 const selectStyle: CSSProperties = {
   flex: 1,
+  // A long configuration name is cut with an ellipsis instead of widening the row past
+  // the window; the select's tooltip shows it whole. WebKit counts the cut-off rest of the
+  // name as overflow of the scrolling main area: paint containment keeps it in the select.
+  minWidth: 0,
+  textOverflow: 'ellipsis',
+  contain: 'paint',
   background: 'var(--parchment)',
   border: '1px solid var(--hairline)',
   color: 'var(--ink)',
@@ -104,12 +110,13 @@ export function ProviderSection({ tool, state, configs }: ProviderSectionProps) 
           <select
             style={selectStyle}
             aria-label="已保存配置"
+            title={currentConfigName || undefined}
             value={currentConfigName}
             onChange={(e) => void configs.switchSavedConfig(e.target.value)}
           >
             <option value="">（切换到已保存配置…）</option>
             {savedConfigs.map((config) => (
-              <option key={config.name} value={config.name}>
+              <option key={config.name} value={config.name} title={config.name}>
                 {config.name}
               </option>
             ))}

@@ -8,7 +8,7 @@ import './styles.css';
 // (tools/prerender.mjs), so the window's first frame holds the grid. The interface then
 // renders into a root element of its own, off the page, after that first frame, and takes
 // the drawn copy's place once it shows something of its own: its grid, a tool an install
-// link opened, the introduction, or at once outside the desktop host, where no catalogue
+// link opened, the onboarding overlay, or at once outside the desktop host, where no catalogue
 // comes. A catalogue that never comes hands over after a while all the same.
 const handOverAfterMs = 5000;
 

@@ -1,10 +1,11 @@
 // Installs and their log: the install flow of the selected tool, and the log panel's
 // path, copy and delete.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { errorText, invoke, listen, type StopListening } from './hostBridge';
 import { detectionLine, installEnv, markMs, toastMs } from './install';
 import { lineBatcher, type Phase, type ToolState } from './toolState';
 import type { EnvMap, ProgressLine, Tool } from './types';
+import { useLoadFor } from './useLoadFor';
 import type { ToolStatesControl } from './useToolStates';
 import { useIsNewSelection, type Selection } from './useSelection';
 
@@ -39,20 +40,20 @@ export function useInstalls({ selection, tool, state, formValues, toolStates }: 
   const [logPath, setLogPath] = useState<string | null>(null);
   const { patchToolState, appendLines, failRun } = toolStates;
 
-  // A new selection clears the log marks at once and asks for its tool's log path.
+  // A new selection clears the log marks and the earlier tool's path at once, and asks for
+  // its own tool's log path; until that comes the panel shows the usual place.
   if (useIsNewSelection(selection)) {
     setLogDeleted(false);
     setLogToast(null);
-    if (!selection.tool) setLogPath(null);
+    setLogPath(null);
   }
-  useEffect(() => {
-    const chosen = selection.tool;
+  useLoadFor(selection, ({ tool: chosen }, ifCurrent) => {
     if (!chosen) return;
     invoke<string | null>('install_log_path', { tool: chosen.id }).then(
-      (path) => setLogPath(typeof path === 'string' ? path : null),
-      () => setLogPath(null),
+      ifCurrent((path) => setLogPath(typeof path === 'string' ? path : null)),
+      ifCurrent(() => setLogPath(null)),
     );
-  }, [selection]);
+  });
 
   async function runInstall() {
     if (!tool) return;

@@ -1,6 +1,6 @@
 // Provider configurations: the shared form values, the saved configurations, and the
 // apply, backup, restore and test operations of the selected tool.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { errorText, invoke } from './hostBridge';
 import {
   appliedText,
@@ -13,6 +13,7 @@ import {
 } from './provider';
 import type { ToolState } from './toolState';
 import type { BackupEntry, EnvMap, SavedConfig, TestResult, Tool } from './types';
+import { useLoadFor } from './useLoadFor';
 import { useIsNewSelection, type Selection } from './useSelection';
 
 export interface ProviderConfigs {
@@ -49,15 +50,20 @@ export function useProviderConfigs(
 
   // A newly selected tool with a settings target starts from that file's values; the
   // chosen name empties at once, the answers replace the values and the list when they come.
+  // Answers that come once another tool is selected are dropped: they would replace what
+  // the user has typed into that tool's form since.
   if (useIsNewSelection(selection) && selection.tool?.config_write) setCurrentConfigName('');
-  useEffect(() => {
-    const write = selection.tool?.config_write;
+  useLoadFor(selection, ({ tool: chosen }, ifCurrent) => {
+    const write = chosen?.config_write;
     if (!write) return;
-    invoke<EnvMap>('read_current_config', { target: write.target }).then(setFormValues, (err: unknown) =>
-      console.error('read_current_config', err),
+    invoke<EnvMap>('read_current_config', { target: write.target }).then(
+      ifCurrent(setFormValues),
+      (err: unknown) => console.error('read_current_config', err),
     );
-    invoke<SavedConfig[]>('list_configs').then(setSavedConfigs, (err: unknown) => console.error('list_configs', err));
-  }, [selection]);
+    invoke<SavedConfig[]>('list_configs').then(ifCurrent(setSavedConfigs), (err: unknown) =>
+      console.error('list_configs', err),
+    );
+  });
 
   async function reloadConfigs() {
     setSavedConfigs(await invoke<SavedConfig[]>('list_configs'));

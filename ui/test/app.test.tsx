@@ -4,7 +4,6 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import App from '../src/App';
 import { installLinkTarget } from '../src/deepLinks';
-import { isOnboarded, onboardedKey } from '../src/introduction';
 import { cardStatus, initialToolState, type Phase, type ToolStates } from '../src/toolState';
 import { deferred } from './fakeHost.js';
 import { installHost, openTool, pressInstall, tools } from './flows';
@@ -125,26 +124,6 @@ describe('catalogue and grid', () => {
     expect([status(), await card()]).toEqual(['开发工具 · windows · 已配置', '已就绪']);
     await opened.user.click(screen.getByRole('button', { name: '4. 测试（claude --version + API ping）' }));
     expect([status(), await card()]).toEqual(['开发工具 · windows · 已就绪 ✅', '已就绪']);
-  });
-});
-
-describe('onboarding flag', () => {
-  it.each([
-    ['1', true],
-    ['0', false],
-    ['1 ', false],
-    [null, false],
-  ])('stored %j reads as onboarded: %s', (stored, expected) => {
-    if (stored === null) window.localStorage.removeItem(onboardedKey);
-    else window.localStorage.setItem(onboardedKey, stored);
-    expect(isOnboarded()).toBe(expected);
-  });
-
-  it('counts unreadable storage as not onboarded', () => {
-    vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
-      throw new Error('denied');
-    });
-    expect(isOnboarded()).toBe(false);
   });
 });
 

@@ -3,7 +3,7 @@ import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import App from '../src/App';
-import { onboardedKey } from '../src/introduction';
+import { onboardedKey } from '../src/useOnboarding';
 import { installHost, openTool, pressInstall } from './flows';
 
 describe('keyboard focus', () => {
@@ -33,7 +33,7 @@ describe('keyboard focus', () => {
     expect(document.activeElement).toHaveClass('hub__step');
   });
 
-  it('lands on the page heading when the first-start introduction closes', async () => {
+  it('lands on the page heading when the first-start onboarding closes', async () => {
     installHost();
     window.localStorage.removeItem(onboardedKey);
     const user = userEvent.setup();

@@ -2,6 +2,7 @@ import { act, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { detectionLine, findAlreadyInstalled, installEnv, resultText } from '../src/install';
 import type { ProgressLevel } from '../src/types';
+import { deferred, type Deferred } from './fakeHost.js';
 import { installButton, installHost, installRun, line, openTool, pressInstall, tools } from './flows';
 
 const tool = (id: string) => tools.find((t) => t.id === id)!;
@@ -328,6 +329,39 @@ describe('log panel actions', () => {
     expect(screen.getByText('删除失败: 未知工具')).toBeInTheDocument();
     act(() => vi.advanceTimersByTime(1));
     expect(screen.queryByText('删除失败: 未知工具')).toBeNull();
+  });
+
+  it("never shows another tool's log path: an answer for a tool no longer selected is dropped", async () => {
+    const host = installHost();
+    const asked: Record<string, Array<Deferred<string>>> = { pi: [], 'claude-code': [] };
+    host.commands.install_log_path = ({ tool }) => {
+      const answer = deferred<string>();
+      asked[String(tool)].push(answer);
+      return answer.promise;
+    };
+    const opened = await openTool('Pi', host);
+    const { user } = opened;
+    const shownPath = () => document.querySelector('.hub__log-file code')!.textContent;
+    const reopen = async (name: string) => {
+      await user.click(screen.getByRole('button', { name: '← 返回 全部工具' }));
+      await user.click(screen.getByText(name));
+    };
+    await act(async () => asked.pi[0].resolve('/tmp/pi.log'));
+    await installRun(opened, [line('[OK] done', 'ok')]);
+    expect(shownPath()).toBe('/tmp/pi.log');
+
+    // Claude Code's path came; back on Pi, its own path is not known yet.
+    await reopen('Claude Code');
+    await act(async () => asked['claude-code'][0].resolve('/tmp/claude.log'));
+    await reopen('Pi');
+    expect(shownPath()).toBe('%TEMP%\\mirecastle-hub-pi-install.log');
+
+    // Claude Code's answer comes after Pi's, while Pi is selected.
+    await reopen('Claude Code');
+    await reopen('Pi');
+    await act(async () => asked.pi[2].resolve('/tmp/pi.log'));
+    await act(async () => asked['claude-code'][1].resolve('/tmp/claude.log'));
+    expect(shownPath()).toBe('/tmp/pi.log');
   });
 
   it('alerts when the clipboard refuses the copy', async () => {

@@ -97,6 +97,24 @@ describe('the provider form', () => {
     expect(error).toHaveBeenCalledWith('read_current_config', 'read failed');
   });
 
+  it('drops a late configuration load of a tool that is no longer selected', async () => {
+    const host = configBackend();
+    const settings = deferred<EnvMap>();
+    const list = deferred<SavedConfig[]>();
+    host.commands.read_current_config = () => settings.promise;
+    host.commands.list_configs = () => list.promise;
+    const opened = await openTool('Claude Code', host);
+    await opened.user.click(button('← 返回 全部工具'));
+    await opened.user.click(screen.getByText('Git 全局配置'));
+    await installRun({ ...opened, id: 'git-config' });
+    await opened.user.type(field('Git 用户名（user.name）'), 'Ann');
+
+    await act(async () => settings.resolve({ ANTHROPIC_MODEL: 'm1' }));
+    await act(async () => list.resolve([{ name: 'A', env: {} }]));
+    expect(field('Git 用户名（user.name）')).toHaveValue('Ann');
+    expect(screen.queryByRole('combobox')).toBeNull();
+  });
+
   it('shares the values across tools; the Git tool cannot apply and has no backups or test', async () => {
     const host = configBackend({ ANTHROPIC_MODEL: 'm1' });
     const dialogs = stubDialogs({ prompt: 'mine' });

@@ -1,7 +1,7 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup } from '@testing-library/react';
 import { afterEach, beforeEach, vi } from 'vitest';
-import { onboardedKey } from '../src/introduction';
+import { onboardedKey } from '../src/useOnboarding';
 
 // Every test starts as a returning user; the onboarding tests clear the flag themselves.
 beforeEach(() => window.localStorage.setItem(onboardedKey, '1'));

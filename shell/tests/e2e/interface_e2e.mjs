@@ -70,14 +70,14 @@ function reportingStandIns(home) {
 }
 
 if (group === 'onboarding') {
-  test('the introduction shows on the first start only', async () => {
+  test('the onboarding shows on the first start only', async () => {
     const profile = makeProfile();
     try {
       const first = await launch(program, profile);
       try {
         assert.equal(await first.waitFor(`return document.querySelector('.ob__eyebrow')?.textContent`, 'slide 1'), 'WELCOME');
         assert.equal(await textOf(first, '.ob__title'), '装齐一台新电脑');
-        // Focus stays in the introduction: Tab and Shift+Tab cycle through its buttons, so
+        // Focus stays in the onboarding: Tab and Shift+Tab cycle through its buttons, so
         // Enter never reaches a tool card beneath it.
         const focused = () => first.execute(`const a = document.activeElement;
           return a.closest('.ob__card') ? a.textContent : 'outside: ' + (a.className || a.tagName)`);
@@ -92,6 +92,15 @@ if (group === 'onboarding') {
         assert.deepEqual(trail, ['跳过', '下一步', '跳过', '下一步', '跳过']);
         await first.pressKeys('\uE004');
         await first.pressKeys('\uE007'); // Enter on 下一步
+        assert.equal(await textOf(first, '.ob__eyebrow'), 'HOW IT WORKS');
+        // 上一步 goes back to slide 1, which has none: focus moves on to 下一步, so Enter
+        // goes forward again at once.
+        await first.pressKeys('\uE008\uE004');
+        assert.equal(await focused(), '上一步');
+        await first.pressKeys('\uE007');
+        assert.equal(await textOf(first, '.ob__eyebrow'), 'WELCOME');
+        assert.equal(await focused(), '下一步');
+        await first.pressKeys('\uE007');
         assert.equal(await textOf(first, '.ob__eyebrow'), 'HOW IT WORKS');
         assert.equal(await first.execute(`return document.querySelector('.hub__card') === null`), true);
         await press(first, '跳过');
@@ -277,6 +286,24 @@ if (group === 'provider') {
         await driver.waitFor(`return document.querySelector('select')?.value === ''`, 'no configuration chosen');
         assert.deepEqual(readJson(configs).configs.map((c) => c.name), ['B']);
         assert.equal(existsSync(configs), true);
+      });
+
+      await t.test('a configuration of a 300-character name keeps the row within the window', async () => {
+        const longName = 'Volcengine-ark-custom-'.repeat(14).slice(0, 300);
+        await press(driver, '另存为配置');
+        await answerDialog(driver, '配置名称（如：火山引擎 ark / 百度千帆 / 自定义1）', { typed: longName });
+        await driver.waitFor(`return document.querySelector('select')?.value === '${longName}'`, 'the long name chosen');
+        const row = await driver.execute(`const main = document.querySelector('.shell__main');
+          const del = [...document.querySelectorAll('.hub__row button')].find((b) => b.textContent === '删除该配置');
+          return { mainScrollsSideways: main.scrollWidth > main.clientWidth,
+                   selectInside: document.querySelector('select').getBoundingClientRect().right <= innerWidth,
+                   deleteInside: del.getBoundingClientRect().right <= innerWidth,
+                   title: document.querySelector('select').title };`);
+        assert.deepEqual(row, { mainScrollsSideways: false, selectInside: true, deleteInside: true, title: longName });
+        await press(driver, '删除该配置');
+        await answerDialog(driver, `删除配置「${longName}」？`);
+        await driver.waitFor(`return document.querySelector('select')?.value === ''`, 'no configuration chosen');
+        assert.deepEqual(readJson(configs).configs.map((c) => c.name), ['B']);
       });
 
       await t.test("each tool's script gets the values of its own form only", async () => {

@@ -2,7 +2,7 @@ import { useState } from 'react';
 
 export const onboardedKey = 'mirecastle_hub_onboarded_v1';
 
-/** The introduction has been seen: "1" under its key; a storage that fails counts as not seen. */
+/** The onboarding has been seen: "1" under its key; a storage that fails counts as not seen. */
 export function isOnboarded(): boolean {
   try {
     return window.localStorage.getItem(onboardedKey) === '1';
@@ -11,7 +11,7 @@ export function isOnboarded(): boolean {
   }
 }
 
-/** Stores that the introduction has been seen; a storage that refuses is ignored. */
+/** Stores that the onboarding has been seen; a storage that refuses is ignored. */
 export function storeOnboarded() {
   try {
     window.localStorage.setItem(onboardedKey, '1');
@@ -20,12 +20,12 @@ export function storeOnboarded() {
   }
 }
 
-/** Whether the introduction shows: at a first start, and again when asked for. */
-export function useIntroduction() {
+/** Whether the onboarding overlay shows: at a first start, and again when asked for. */
+export function useOnboarding() {
   const [showOnboarding, setShowOnboarding] = useState(() => !isOnboarded());
   return {
     showOnboarding,
     replayOnboarding: () => setShowOnboarding(true),
-    onboardingDone: () => setShowOnboarding(false),
+    hideOnboarding: () => setShowOnboarding(false),
   };
 }
