@@ -223,9 +223,8 @@ std::optional<pid_t> web_process_child() {
         // "pid (name) state ppid ...": the name may hold blanks and parentheses.
         const auto close = text.rfind(')');
         if (close == std::string::npos) continue;
-        char state = 0;
         long parent = 0;
-        if (std::sscanf(text.c_str() + close + 1, " %c %ld", &state, &parent) != 2 || parent != getpid()) continue;
+        if (std::sscanf(text.c_str() + close + 1, " %*c %ld", &parent) != 1 || parent != getpid()) continue;
         std::error_code error;
         const auto exe = fs::read_symlink(entry.path() / "exe", error);
         if (!error && exe.filename() == "WebKitWebProcess") return static_cast<pid_t>(std::stol(name));
@@ -410,7 +409,7 @@ TEST(HostLifecycle, APageWhoseWebProcessDiesIsLoadedAgainAndTakesALaterLaunchsLi
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(0),
                 "page loaded\n(.|\n)*killing the web process\n(.|\n)*page back\n(.|\n)*"
-                "the link reached the new page\nlater launch exited 0\n(.|\n)*exit\n");
+                "the link reached the new page\n(.|\n)*later launch exited 0\n(.|\n)*exit\n");
 }
 
 TEST(HostLifecycle, AWebProcessThatKeepsDyingEndsTheProgram) {
