@@ -124,10 +124,12 @@ UninstallSubCaption 2 $EndCaption
   ${EndIf}
 !macroend
 
-; Moves an installed item into OLD_DIR, unless an earlier move failed; Broken says.
+; Moves an installed item into OLD_DIR, unless an earlier move failed; Broken says. An
+; uninstaller that runs in place (_?=) is left where it is.
 !macro MOVE_ASIDE ITEM
   ${If} $Broken == 0
   ${AndIf} ${FileExists} "$INSTDIR\${ITEM}"
+  ${AndIf} "$INSTDIR\${ITEM}" != $EXEPATH
     !insertmacro MOVE "$INSTDIR\${ITEM}" "$AsideDir\${ITEM}"
     ${If} $0 != 0
       StrCpy $Broken 1
@@ -159,7 +161,7 @@ UninstallSubCaption 2 $EndCaption
     !insertmacro MOVE "$INSTDIR\${ITEM}" "${NEW_DIR}\${ITEM}"
   ${EndIf}
 !macroend
-; Takes a placed item back out of the way, into NEW_DIR.
+
 ; Both the installer and the uninstaller: UN is "" or "un.".
 !macro SHARED UN
 
@@ -570,7 +572,13 @@ Section "Uninstall"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ; The program registers the scheme for whoever starts it, at every start.
   DeleteRegKey HKCU "${SCHEME_KEY}"
-  ; A file still open (this uninstaller, when it runs in place) goes at the next restart.
+  ; A file still open goes at the next restart; so does this uninstaller when it runs in
+  ; place, and the folder with it.
   Call un.RemoveLeftovers
-  RMDir "$INSTDIR"  ; only when empty: anything else someone put there stays
+  ${If} "$INSTDIR\uninstall.exe" == $EXEPATH
+    Delete /REBOOTOK "$EXEPATH"
+    RMDir /REBOOTOK "$INSTDIR"
+  ${Else}
+    RMDir "$INSTDIR"  ; only when empty: anything else someone put there stays
+  ${EndIf}
 SectionEnd

@@ -94,10 +94,17 @@ uninstall_and_wait() {
     'exit /b %code%' >"$work/uninstall-and-wait.cmd"
   run cmd /c "Z:$work/uninstall-and-wait.cmd"
 }
+# The uninstaller run in place, which waits too but cannot remove itself at once.
+uninstall_in_place() {
+  printf '%s\r\n' '@echo off' \
+    '"C:\Program Files\Mirecastle Hub\uninstall.exe" /S _?=C:\Program Files\Mirecastle Hub' \
+    'exit /b %ERRORLEVEL%' >"$work/uninstall-in-place.cmd"
+  run cmd /c "Z:$work/uninstall-in-place.cmd"
+}
 # The uninstall entry's version, made older than the installer's, so that an upgrade that
 # went through would show.
 mark_as_older() {
-  run reg add "$uninstall_key" /v DisplayVersion /d 0.0.1 /f >/dev/null 2>&1
+  run reg add "$uninstall_key" /v DisplayVersion /d 0.0.1 /f >/dev/null 2>&1 || true
   echo "an older version's script" >"$program_dir/resources/uv/older.ps1"
 }
 # A program of this prefix started in the background; its process id in $! is Wine's.
@@ -239,8 +246,8 @@ package() {
   check "a second installer refuses with exit code $SETUP_RUNNING" wait_until 30 refused_as_second
   check "an uninstall refuses with exit code $SETUP_RUNNING" test "$(exit_code uninstall_and_wait)" -eq "$SETUP_RUNNING"
   check "and changes nothing" same_state_as "$work/before-running"
-  run taskkill /f /im "$(basename "$installer")" >/dev/null 2>&1
-  run taskkill /f /im mirecastle-hub.exe >/dev/null 2>&1
+  run taskkill /f /im "$(basename "$installer")" >/dev/null 2>&1 || true
+  run taskkill /f /im mirecastle-hub.exe >/dev/null 2>&1 || true
 
   echo "== while another program has an installed file open"
   start_in_background "$work/holder.out" "Z:$holder" "$windows_program_dir\\uninstall.exe"
@@ -249,7 +256,7 @@ package() {
   check "and leaves the previous version whole" same_state_as "$work/before-running"
   check "an uninstall fails with exit code $FAILED" test "$(exit_code uninstall_and_wait)" -eq "$FAILED"
   check "and changes nothing" same_state_as "$work/before-running"
-  run taskkill /f /im "$(basename "$holder")" >/dev/null 2>&1
+  run taskkill /f /im "$(basename "$holder")" >/dev/null 2>&1 || true
 
   echo "== the user's data, made while the program is installed"
   invoke save_config '{"name":"work","env":{"ANTHROPIC_MODEL":"m"}}' >/dev/null
@@ -279,7 +286,7 @@ package() {
   check "the user's data is untouched" sha256sum --quiet -c "$work/user-data.sha256"
 
   echo "== an older installer over a newer installation"
-  run reg add "$uninstall_key" /v DisplayVersion /d 99.0.0 /f >/dev/null 2>&1
+  run reg add "$uninstall_key" /v DisplayVersion /d 99.0.0 /f >/dev/null 2>&1 || true
   echo newer >"$program_dir/resources/uv/newer.ps1"
   check "the silent installer stops with exit code $NEWER_INSTALLED" \
     test "$(exit_code run "$installer" /S)" -eq "$NEWER_INSTALLED"
@@ -293,6 +300,15 @@ package() {
   check "the uninstall entry is removed" eval '! has_key "$uninstall_key"'
   check "the URL-scheme keys are removed" eval '! has_key "$scheme_key"'
   check "the user's data is kept byte for byte" sha256sum --quiet -c "$work/user-data.sha256"
+
+  echo "== an uninstall run in place"
+  check "the installer exits with $DONE" test "$(exit_code run "$installer" /S)" -eq "$DONE"
+  check "the uninstaller run in place exits with $DONE when it has finished" \
+    test "$(exit_code uninstall_in_place)" -eq "$DONE"
+  check "it leaves only itself in the program folder" test "$(ls -A "$program_dir")" = uninstall.exe
+  check "which goes at the next restart" eval 'run reg query "HKLM\System\CurrentControlSet\Control\Session Manager" \
+    /v PendingFileRenameOperations | grep -qF "\??\C:\Program Files\Mirecastle Hub\uninstall.exe"'
+  check "the uninstall entry is removed" eval '! has_key "$uninstall_key"'
 }
 
 mkdir -p "$work"
