@@ -10,7 +10,7 @@
 #   installer_test.sh full-disk INSTALLER.exe RESOURCES_DIR WORK_DIR
 #     A first install onto a full file system and one that runs out part-way leave nothing;
 #     an upgrade that runs out part-way leaves the previous version whole. The program folder
-#     is a small tmpfs, so this needs root: without it the test is skipped (exit code 77).
+#     is on a small tmpfs, so this needs root: without it the test is skipped (exit code 77).
 #
 # The exit codes checked are the ones the README documents.
 set -euo pipefail
@@ -46,6 +46,7 @@ finish() {
   exit "$status"
 }
 trap finish EXIT
+trap 'exit 143' TERM INT HUP  # through finish as well
 
 passes=0
 failures=0
@@ -80,9 +81,7 @@ installation_state() {
   return 0
 }
 same_state_as() { diff "$1" <(installation_state) >/dev/null; }
-nothing_installed() {
-  [ -z "$(ls -A "$program_dir" 2>/dev/null)" ] && [ ! -e "$shortcut" ] && ! has_key "$uninstall_key"
-}
+nothing_installed() { [ ! -e "$program_dir" ] && [ ! -e "$shortcut" ] && ! has_key "$uninstall_key"; }
 # The uninstall that a deployment script waits for, as the README gives it: a copy of the
 # uninstaller, run in place of the installed one, so that it can remove that one.
 uninstall_and_wait() {
@@ -104,7 +103,7 @@ uninstall_in_place() {
 # The uninstall entry's version, made older than the installer's, so that an upgrade that
 # went through would show.
 mark_as_older() {
-  run reg add "$uninstall_key" /v DisplayVersion /d 0.0.1 /f >/dev/null 2>&1 || true
+  run reg add "$uninstall_key" /v DisplayVersion /d 0.0.1 /f >/dev/null 2>&1
   echo "an older version's script" >"$program_dir/resources/uv/older.ps1"
 }
 # A program of this prefix started in the background; its process id in $! is Wine's.
@@ -147,33 +146,35 @@ has_no_symbol_table() { x86_64-w64-mingw32-objdump -t "$1" | grep -qx 'no symbol
 
 full_disk() {
   init_wine_prefix
+  # The file system is C:\Program Files, where the installer makes the program folder.
   # Root alone can mount; anyone else is told, and the test is reported skipped.
-  mkdir -p "$program_dir"
-  if ! mount -t tmpfs -o size=1m tmpfs "$program_dir" 2>"$work/mount.err"; then
-    echo "skipped: cannot mount a tmpfs over the program folder (needs root): $(cat "$work/mount.err")"
+  local file_system="$drive_c/Program Files"
+  if ! mount -t tmpfs -o size=1m tmpfs "$file_system" 2>"$work/mount.err"; then
+    echo "skipped: cannot mount a tmpfs over C:\Program Files (needs root): $(cat "$work/mount.err")"
     exit 77
   fi
-  mounted=$program_dir
-  mount_program_dir() { umount "$program_dir" && mount -t tmpfs -o "$1" tmpfs "$program_dir"; }
+  mounted=$file_system
+  remount() { umount "$file_system" && mount -t tmpfs -o "$1" tmpfs "$file_system"; }
 
-  # What the installation takes: the folder, the resources with their folders, 3 programs.
+  # What the installation takes: Program Files, the program folder, the resources with
+  # their folders, 3 programs.
   local resource_entries installed_entries
   resource_entries=$(find "$resources" | wc -l)
-  installed_entries=$((1 + resource_entries + 3))
+  installed_entries=$((2 + resource_entries + 3))
 
   echo "== a first install onto a full disk"
   check "it fails with exit code $FAILED" test "$(exit_code run "$installer" /S)" -eq "$FAILED"
-  check "it leaves nothing: no file, no shortcut, no uninstall entry" nothing_installed
+  check "it leaves nothing: no folder, no shortcut, no uninstall entry" nothing_installed
 
   echo "== a first install that runs out of room part-way"
   # Plenty of bytes, but room for only part of the files: the check before writing passes.
-  mount_program_dir "size=64m,nr_inodes=$((resource_entries / 2))"
+  remount "size=64m,nr_inodes=$((resource_entries / 2))"
   check "it fails with exit code $FAILED" test "$(exit_code run "$installer" /S)" -eq "$FAILED"
-  check "it leaves nothing: no file, no shortcut, no uninstall entry" nothing_installed
+  check "it leaves nothing: no folder, no shortcut, no uninstall entry" nothing_installed
 
   echo "== an upgrade that runs out of room part-way"
   # Room for one installation and half of the next one's files.
-  mount_program_dir "size=64m,nr_inodes=$((installed_entries + 2 + resource_entries / 2))"
+  remount "size=64m,nr_inodes=$((installed_entries + 2 + resource_entries / 2))"
   check "the first install exits with $DONE" test "$(exit_code run "$installer" /S)" -eq "$DONE"
   mark_as_older
   installation_state >"$work/before-upgrade"
@@ -286,7 +287,7 @@ package() {
   check "the user's data is untouched" sha256sum --quiet -c "$work/user-data.sha256"
 
   echo "== an older installer over a newer installation"
-  run reg add "$uninstall_key" /v DisplayVersion /d 99.0.0 /f >/dev/null 2>&1 || true
+  run reg add "$uninstall_key" /v DisplayVersion /d 99.0.0 /f >/dev/null 2>&1
   echo newer >"$program_dir/resources/uv/newer.ps1"
   check "the silent installer stops with exit code $NEWER_INSTALLED" \
     test "$(exit_code run "$installer" /S)" -eq "$NEWER_INSTALLED"
