@@ -4,9 +4,10 @@
 #   installer_test.sh package INSTALLER.exe RESOURCES_DIR WORK_DIR URL_SCHEME_PROBE.exe FILE_HOLDER.exe RUNTIME.dll
 #     The version resources; a silent install, the installed hub-invoke reading the installed
 #     guides and scripts; installing and uninstalling while the program runs, while another
-#     installer runs and while an installed file is in use, each refused with nothing changed;
-#     an upgrade (and the refusal of an older version over a newer one); an uninstall that is
-#     waited for. The user's data made in between must come through byte for byte.
+#     installer runs and while an installed file is in use, and an upgrade whose file breaks
+#     off half written, each refused or failed with nothing changed; an upgrade (and the
+#     refusal of an older version over a newer one); an uninstall that is waited for, and one
+#     run in place. The user's data made in between must come through byte for byte.
 #   installer_test.sh full-disk INSTALLER.exe RESOURCES_DIR WORK_DIR
 #     A first install onto a full file system and one that runs out part-way leave nothing;
 #     an upgrade that runs out part-way leaves the previous version whole. The program folder
@@ -257,6 +258,18 @@ package() {
   check "and leaves the previous version whole" same_state_as "$work/before-running"
   check "an uninstall fails with exit code $FAILED" test "$(exit_code uninstall_and_wait)" -eq "$FAILED"
   check "and changes nothing" same_state_as "$work/before-running"
+  run taskkill /f /im "$(basename "$holder")" >/dev/null 2>&1 || true
+
+  echo "== when a file breaks off half written"
+  # Files of the installer's process may not grow past 1 MiB (the program is larger), so a
+  # write fails after its file has been made. A program kept running meanwhile keeps the
+  # Wine server up, which must not be started under that limit.
+  : >"$work/server-keeper"
+  start_in_background "$work/keeper.out" "Z:$holder" "Z:$work/server-keeper"
+  check "the Wine server is kept up" wait_until 30 grep -q "^held" "$work/keeper.out"
+  check "an upgrade fails with exit code $FAILED" \
+    test "$(trap '' XFSZ; ulimit -f 1024; exit_code run "$installer" /S)" -eq "$FAILED"
+  check "and leaves the previous version whole" same_state_as "$work/before-running"
   run taskkill /f /im "$(basename "$holder")" >/dev/null 2>&1 || true
 
   echo "== the user's data, made while the program is installed"
