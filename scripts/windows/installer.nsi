@@ -171,6 +171,8 @@ Function ${UN}TakeSetupMutex
   Pop $1
   ${If} $1 == ${ERROR_ALREADY_EXISTS}
   ${OrIf} $1 == ${ERROR_ACCESS_DENIED}
+    ; Not kept while the box waits: the name is the other run's.
+    System::Call 'kernel32::CloseHandle(p r0)'
     MessageBox MB_OK|MB_ICONEXCLAMATION \
       "另一个 ${PRODUCT} 安装或卸载程序正在运行。$\r$\n$\r$\n请等它结束后再试。这次没有做任何更改。" /SD IDOK
     SetErrorLevel ${EXIT_SETUP_RUNNING}
