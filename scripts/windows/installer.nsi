@@ -98,7 +98,7 @@ Var BrokenCode
 Var AsideDir        ; where this run moves the installed items: a new folder in OLD_DIR
 Var OldVersion      ; the previous uninstall entry's values that this version replaces
 Var OldSize
-; The title's last words once the run has ended: NSIS's "completed" unless it failed.
+; The title's last words once the run has ended: "completed" only when it got to the end.
 SubCaption 4 $EndCaption
 UninstallSubCaption 2 $EndCaption
 
@@ -320,7 +320,6 @@ Function WebViewRuntimeVersion
 FunctionEnd
 
 Function .onInit
-  StrCpy $EndCaption ": 已完成"
   SetShellVarContext all
   SetRegView 64
   StrCpy $INSTDIR "${INSTALL_DIR}"
@@ -399,8 +398,7 @@ Function ReportFailure
   ${EndIf}
   DetailPrint "安装失败：$Cause"
   DetailPrint $0
-  StrCpy $EndCaption ": 失败"
-  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:${PRODUCT} 安装$EndCaption"
+  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:${PRODUCT} 安装: 失败"
   MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} 没有安装成功。$\r$\n$\r$\n$Cause$\r$\n$\r$\n$0" /SD IDOK
 FunctionEnd
 
@@ -424,6 +422,8 @@ Function FreeKilobytes
 FunctionEnd
 
 Section
+  ; Whatever ends this section before its last line, NSIS's own abort included, failed.
+  StrCpy $EndCaption ": 失败"
   StrCpy $INSTDIR "${INSTALL_DIR}"
   StrCpy $Step ""
   StrCpy $FolderExisted 0
@@ -521,6 +521,7 @@ Section
   StrCpy $Step ""
   Call RemoveLeftovers
   SetOutPath "$INSTDIR"
+  StrCpy $EndCaption ": 已完成"
 SectionEnd
 
 ; NSIS itself ends the installation when a file breaks off half written (the disk filled
@@ -536,7 +537,6 @@ Function .onInstFailed
 FunctionEnd
 
 Function un.onInit
-  StrCpy $EndCaption ": 完成"
   SetShellVarContext all
   SetRegView 64
   Call un.TakeSetupMutex
@@ -550,14 +550,14 @@ FunctionEnd
 ; Ends the uninstallation with nothing changed: the cause told, EXIT_CODE.
 !macro UN_FAIL EXIT_CODE
   DetailPrint "卸载失败：$Cause"
-  StrCpy $EndCaption ": 失败"
-  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:${PRODUCT} 卸载$EndCaption"
+  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:${PRODUCT} 卸载: 失败"
   MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} 没有卸载。$\r$\n$\r$\n$Cause$\r$\n$\r$\n已安装的 ${PRODUCT} 没有改变。" /SD IDOK
   SetErrorLevel ${EXIT_CODE}
   Abort "卸载没有完成。"
 !macroend
 
 Section "Uninstall"
+  StrCpy $EndCaption ": 失败"
   ; The program may have been started while the confirmation page was open.
   Call un.AskToCloseProgram
   ${If} $0 == 1
@@ -583,4 +583,5 @@ Section "Uninstall"
   ${Else}
     RMDir "$INSTDIR"  ; only when empty: anything else someone put there stays
   ${EndIf}
+  StrCpy $EndCaption ": 完成"
 SectionEnd
