@@ -1,17 +1,20 @@
 // The Windows engine's rules that need no window or runtime: what counts as the local
 // origin and how its requests are answered, the channel's framing, which runtime versions
-// the host takes.
+// the host takes, what it does about the failures the runtime reports.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "webview2/local_origin.hpp"
 #include "webview2/local_response.hpp"
 #include "webview2/page_channel.hpp"
+#include "webview2/runtime_failures.hpp"
 #include "webview2/runtime_version.hpp"
 
 namespace hub::shell {
@@ -102,6 +105,47 @@ TEST(RuntimeVersion, TakesFourPartVersionsFromTheOldestUsableOn) {
         {"131.0.x.70", false},   {" 131.0.2903.70", false},
     };
     for (const auto& [version, usable] : cases) EXPECT_EQ(runtime_version_usable(version), usable) << version;
+}
+
+TEST(RuntimeFailures, ACreationIsTriedOnceMoreUnlessCancelledOrItsDataFolderIsTaken) {
+    const HRESULT taken = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    const HRESULT missing = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    struct Case {
+        HRESULT error;
+        int failures;
+        CreationOutcome outcome;
+    };
+    const Case cases[] = {
+        {E_ABORT, 1, CreationOutcome::cancelled},        {E_ABORT, 2, CreationOutcome::cancelled},
+        {taken, 1, CreationOutcome::data_folder_in_use}, {taken, 2, CreationOutcome::data_folder_in_use},
+        {E_FAIL, 1, CreationOutcome::retry},             {missing, 1, CreationOutcome::retry},
+        {E_FAIL, 2, CreationOutcome::failed},            {missing, 3, CreationOutcome::failed},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(creation_outcome(c.error, c.failures), c.outcome) << std::hex << c.error << " #" << c.failures;
+    }
+}
+
+TEST(RuntimeFailures, TheBrowserIsGivenUpOnItsThirdExitWithinAMinute) {
+    using std::chrono::seconds;
+    const auto start = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    struct Case {
+        const char* name;
+        std::vector<int> exits;  // seconds after the start
+        std::vector<bool> recoverable;
+    };
+    const Case cases[] = {
+        {"three within a minute", {0, 20, 59}, {true, true, false}},
+        {"the first is a minute old by the third", {0, 30, 60}, {true, true, true}},
+        {"spread out", {0, 50, 100, 150, 200}, {true, true, true, true, true}},
+        {"a burst after a quiet spell", {0, 100, 101, 102}, {true, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        BrowserExits exits;
+        for (std::size_t i = 0; i < c.exits.size(); ++i) {
+            EXPECT_EQ(exits.recoverable(start + seconds(c.exits[i])), c.recoverable[i]) << c.name << ", exit " << i + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#include "webview2/runtime_failures.hpp"
+
+namespace hub::shell::webview {
+
+CreationOutcome creation_outcome(HRESULT error, int failures) {
+    if (error == E_ABORT) return CreationOutcome::cancelled;
+    if (error == HRESULT_FROM_WIN32(ERROR_INVALID_STATE)) return CreationOutcome::data_folder_in_use;
+    return failures < 2 ? CreationOutcome::retry : CreationOutcome::failed;
+}
+
+bool BrowserExits::recoverable(std::chrono::steady_clock::time_point now) {
+    while (!recent_.empty() && now - recent_.front() >= kSpan) recent_.pop_front();
+    recent_.push_back(now);
+    return static_cast<int>(recent_.size()) < kLimit;
+}
+
+}  // namespace hub::shell::webview
