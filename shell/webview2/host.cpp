@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -123,8 +122,8 @@ void Host::creation_failed(WebViewWindow& window, ICoreWebView2Environment* used
 
 void Host::browser_exited(WebViewWindow& window, ICoreWebView2Environment* used) {
     // Each window of the environment hears of its end: it is counted once.
-    if (used && used == environment_.get() && !browser_exits_.recoverable(std::chrono::steady_clock::now())) {
-        fatal("the web view's browser process ended " + std::to_string(BrowserExits::kLimit) +
+    if (used && used == environment_.get() && !browser_exits_.may_restart(RestartLimit::Clock::now())) {
+        fatal("the web view's browser process ended " + std::to_string(RestartLimit::kLosses) +
               " times within a minute, so " + core_.app().context().identity.product_name +
               " gives up. Repairing or reinstalling the Microsoft Edge WebView2 Runtime may help; " +
               runtime_download_hint());

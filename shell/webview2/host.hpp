@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/host_core.hpp"
+#include "core/restart_limit.hpp"
 #include "startup/host_builder.hpp"
 #include "webview2/com_ptr.hpp"
 #include "webview2/main_thread_queue.hpp"
@@ -51,7 +52,7 @@ private:
     std::wstring data_folder_;
     bool environment_requested_ = false;
     ComPtr<ICoreWebView2Environment> environment_;  // null while a new one is on its way
-    BrowserExits browser_exits_;
+    RestartLimit browser_exits_;
     // Windows stay until the process ends: the runtime's handlers hold them.
     std::vector<std::unique_ptr<WebViewWindow>> windows_;
 };

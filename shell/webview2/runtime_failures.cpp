@@ -8,10 +8,4 @@ CreationOutcome creation_outcome(HRESULT error, int failures) {
     return failures < 2 ? CreationOutcome::retry : CreationOutcome::failed;
 }
 
-bool BrowserExits::recoverable(std::chrono::steady_clock::time_point now) {
-    while (!recent_.empty() && now - recent_.front() >= kSpan) recent_.pop_front();
-    recent_.push_back(now);
-    return static_cast<int>(recent_.size()) < kLimit;
-}
-
 }  // namespace hub::shell::webview

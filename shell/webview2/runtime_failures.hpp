@@ -1,13 +1,10 @@
 #pragma once
 // What the host does about the failures the runtime reports, as the runtime's vendor
-// documents it: a creation cancelled by the window's end ends nothing, one that failed is
-// tried once more from a new environment, and a browser process that keeps exiting is
-// given up on.
+// documents it: a creation cancelled by the window's end ends nothing, and one that failed is
+// tried once more from a new environment. (A browser process that keeps exiting is given up
+// on by the shared RestartLimit.)
 
 #include <windows.h>
-
-#include <chrono>
-#include <deque>
 
 namespace hub::shell::webview {
 
@@ -21,18 +18,5 @@ enum class CreationOutcome {
 // A controller creation completed with the failure `error`, the `failures`-th in a row in its
 // window: one try more, then the fatal path.
 CreationOutcome creation_outcome(HRESULT error, int failures);
-
-// The browser process's exits: each is recovered from, until kLimit of them fall within kSpan.
-class BrowserExits {
-public:
-    static constexpr int kLimit = 3;
-    static constexpr std::chrono::seconds kSpan{60};
-
-    // Counts an exit at `now`; false when it is the kLimit-th within kSpan.
-    bool recoverable(std::chrono::steady_clock::time_point now);
-
-private:
-    std::deque<std::chrono::steady_clock::time_point> recent_;
-};
 
 }  // namespace hub::shell::webview

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -123,28 +122,6 @@ TEST(RuntimeFailures, ACreationIsTriedOnceMoreUnlessCancelledOrItsDataFolderIsTa
     };
     for (const auto& c : cases) {
         EXPECT_EQ(creation_outcome(c.error, c.failures), c.outcome) << std::hex << c.error << " #" << c.failures;
-    }
-}
-
-TEST(RuntimeFailures, TheBrowserIsGivenUpOnItsThirdExitWithinAMinute) {
-    using std::chrono::seconds;
-    const auto start = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-    struct Case {
-        const char* name;
-        std::vector<int> exits;  // seconds after the start
-        std::vector<bool> recoverable;
-    };
-    const Case cases[] = {
-        {"three within a minute", {0, 20, 59}, {true, true, false}},
-        {"the first is a minute old by the third", {0, 30, 60}, {true, true, true}},
-        {"spread out", {0, 50, 100, 150, 200}, {true, true, true, true, true}},
-        {"a burst after a quiet spell", {0, 100, 101, 102}, {true, true, true, false}},
-    };
-    for (const auto& c : cases) {
-        BrowserExits exits;
-        for (std::size_t i = 0; i < c.exits.size(); ++i) {
-            EXPECT_EQ(exits.recoverable(start + seconds(c.exits[i])), c.recoverable[i]) << c.name << ", exit " << i + 1;
-        }
     }
 }
 
