@@ -229,7 +229,8 @@ std::error_code final_path(const fs::path& path, fs::path& final) {
     if (!file.open()) return last_error();
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD length = ::GetFinalPathNameByHandleW(file.get(), buffer.data(), size, 0);
         if (length == 0) return last_error();
         if (length < buffer.size()) {
             buffer.resize(length);
@@ -248,7 +249,8 @@ std::error_code final_path(const fs::path& path, fs::path& final) {
 std::error_code full_path(const fs::path& path, fs::path& full) {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD length = ::GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
         if (length == 0) return last_error();
         if (length < buffer.size()) {
             buffer.resize(length);
