@@ -16,9 +16,18 @@ using namespace std::chrono_literals;
 using platform::FileLock;
 using platform::lock_file_path;
 
-TEST(FileLock, TheLockFileIsBesideTheFile) {
-    EXPECT_EQ(lock_file_path(fs::path("dir") / "settings.json"), fs::path("dir") / ".settings.json.lock");
-    EXPECT_EQ(lock_file_path("configs.json"), fs::path(".configs.json.lock"));
+// Beside the file, named from the root whatever way the path takes there; a path whose
+// directory is missing keeps its own.
+TEST(FileLock, TheLockFileIsBesideTheResolvedFile) {
+    testing::ScratchDirectory dir;
+    dir.write("real/sub/x", "");
+    const fs::path lock_file = lock_file_path(dir / "real" / "settings.json");
+    EXPECT_TRUE(lock_file.is_absolute()) << lock_file;
+    EXPECT_EQ(lock_file.filename(), fs::path(".settings.json.lock"));
+    EXPECT_TRUE(fs::equivalent(lock_file.parent_path(), dir / "real"));
+    EXPECT_EQ(lock_file_path(dir / "real" / "sub" / ".." / "settings.json"), lock_file);
+    EXPECT_EQ(lock_file_path(dir / "real" / "." / "settings.json"), lock_file);
+    EXPECT_EQ(lock_file_path(fs::path("missing") / "settings.json"), fs::path("missing") / ".settings.json.lock");
 }
 
 TEST(FileLock, ATakerWaitsForTheHolderAndOnlyForItsPatience) {

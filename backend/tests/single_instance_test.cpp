@@ -3,7 +3,9 @@
 // program does.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -113,20 +117,41 @@ std::string header(std::uint32_t marker, std::uint32_t length) {
     return bytes;
 }
 
+// The user's runtime directory, /run/user/<uid>, is a fixed place: each test runs in a mount
+// namespace of its own whose /run/user is an empty file system, so the test alone decides
+// what stands there (and no instance of the machine's real session is met).
+bool private_run_user(std::string& why) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        why = std::string("no mount namespace of its own (run as root): ") + std::strerror(errno);
+        return false;
+    }
+    const bool has_run_user = fs::is_directory("/run/user");
+    if (::mount("tmpfs", has_run_user ? "/run/user" : "/run", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0 ||
+        (!has_run_user && ::mkdir("/run/user", 0755) != 0)) {
+        why = std::string("cannot mount /run/user: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override {
-        use_runtime_directory(runtime_);
+        std::string why;
+        ASSERT_TRUE(private_run_user(why)) << why;
+        make_runtime_directory();
         // Whatever falls back to the user's state directory stays in the scratch directory.
-        environment_.set("HOME", (scratch_ / "home").string());
+        environment_.set("HOME", home_.string());
+        // Neither moves the guard: every launch of the user meets in the same place.
+        environment_.unset("XDG_RUNTIME_DIR");
         environment_.unset("XDG_STATE_HOME");
     }
 
-    // A new private directory as the session's runtime directory.
-    void use_runtime_directory(const fs::path& directory) {
-        fs::create_directories(directory);
-        fs::permissions(directory, fs::perms::owner_all);
-        environment_.set("XDG_RUNTIME_DIR", directory.string());
+    // A new, empty, private runtime directory of the user.
+    void make_runtime_directory() {
+        fs::remove_all(runtime_);
+        fs::create_directories(runtime_);
+        fs::permissions(runtime_, fs::perms::owner_all);
     }
 
     static std::vector<std::string> probe(const std::string& mode, std::vector<std::string> arguments = {}) {
@@ -139,9 +164,12 @@ protected:
         return "handover\t" + fs::current_path().string() + "\t" + kProbe + (arguments.empty() ? "" : "\t" + arguments);
     }
     fs::path socket_path() const { return runtime_ / (kIdentifier + ".sock"); }
+    // The guard's place when the runtime directory cannot hold it.
+    fs::path state_place() const { return home_ / ".local" / "state" / kIdentifier; }
 
     ScratchDirectory scratch_;
-    fs::path runtime_ = scratch_ / "runtime";
+    fs::path home_ = scratch_ / "home";
+    const fs::path runtime_ = fs::path("/run/user") / std::to_string(::getuid());
     Environment environment_;
 };
 
@@ -207,13 +235,12 @@ TEST_F(SingleInstance, WhateverStandsAtTheLockOrSocketNameStillOneInstanceRuns) 
         {"a directory at the socket's name", socket, true},
         {"a link at the socket's name", socket, false},
     };
-    int round = 0;
     for (const auto& c : cases) {
-        const fs::path runtime = scratch_ / ("runtime-" + std::to_string(round++));
-        use_runtime_directory(runtime);
+        make_runtime_directory();
+        const fs::path& runtime = runtime_;
         if (c.directory) {
             fs::create_directory(runtime / c.entry);
-            scratch_.write(fs::relative(runtime / c.entry / "kept", scratch_.path()).string(), "mine");
+            std::ofstream(runtime / c.entry / "kept") << "mine";
         } else {
             fs::create_symlink(scratch_ / "nowhere", runtime / c.entry);
         }
@@ -233,13 +260,12 @@ TEST_F(SingleInstance, WhateverStandsAtTheLockOrSocketNameStillOneInstanceRuns) 
     }
 }
 
-TEST_F(SingleInstance, ARuntimeDirectoryTooLongForASocketAddressStillGuards) {
-    // 131 characters: longer than a socket address holds (108).
-    std::string name = "long-runtime-";
-    name.append(131 - (scratch_.path().native().size() + 1 + name.size()), 'x');
-    const fs::path runtime = scratch_ / name;
-    ASSERT_EQ(runtime.native().size(), 131u);
-    use_runtime_directory(runtime);
+TEST_F(SingleInstance, AStateDirectoryTooLongForASocketAddressStillGuards) {
+    fs::remove(runtime_);
+    // The socket's path is longer than a socket address holds (108).
+    home_ = scratch_ / std::string(100, 'h');
+    environment_.set("HOME", home_.string());
+    ASSERT_GT((state_place() / (kIdentifier + ".sock")).native().size(), 108u);
 
     BackgroundProgram first(probe("serve"));
     ASSERT_EQ(first.read_line(), "first");
@@ -247,49 +273,138 @@ TEST_F(SingleInstance, ARuntimeDirectoryTooLongForASocketAddressStillGuards) {
     EXPECT_EQ(first.read_line(), hand_over_line("later"));
 }
 
-TEST_F(SingleInstance, WithoutAPrivateRuntimeDirectoryTheGuardIsInTheUsersStateDirectory) {
-    // What another user could make first in the temporary directory counts for nothing.
+// When the runtime directory cannot hold the guard, every launch meets in the state
+// directory of the user's home, also when the session names that runtime directory; what
+// another user could make first in the temporary directory counts for nothing.
+TEST_F(SingleInstance, WhenTheRuntimeDirectoryCannotServeTheGuardIsInTheUsersStateDirectory) {
+    environment_.set("XDG_RUNTIME_DIR", runtime_.string());
     const fs::path temporary = scratch_ / "tmp";
     fs::create_directories(scratch_ / "theirs");
     fs::create_directory(temporary);
     fs::create_directory_symlink(scratch_ / "theirs", temporary / (kIdentifier + "-" + std::to_string(::getuid())));
     environment_.set("TMPDIR", temporary.string());
+    fs::create_directories(scratch_ / "private");
+    fs::permissions(scratch_ / "private", fs::perms::owner_all);
 
+    const std::string lock = kIdentifier + ".lock";
     struct Case {
         const char* name;
-        bool runtime_open_to_others;  // else unset
-        std::optional<fs::path> state_home;
-        fs::path guard_directory;
+        std::function<void()> make;
     };
     const Case cases[] = {
-        {"no runtime directory", false, scratch_ / "state" / "deeper", scratch_ / "state" / "deeper" / kIdentifier},
-        {"a runtime directory others may enter", true, scratch_ / "state2", scratch_ / "state2" / kIdentifier},
-        {"no state directory either: the one in HOME", false, std::nullopt,
-         scratch_ / "home" / ".local" / "state" / kIdentifier},
+        {"no runtime directory", [&] { fs::remove(runtime_); }},
+        {"a runtime directory others may enter",
+         [&] { fs::permissions(runtime_, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add); }},
+        {"a runtime directory of another user", [&] { ASSERT_EQ(::chown(runtime_.c_str(), 65534, 65534), 0); }},
+        {"a link to a private directory as the runtime directory",
+         [&] {
+             fs::remove(runtime_);
+             fs::create_directory_symlink(scratch_ / "private", runtime_);
+         }},
+        {"the lock's name and its three alternatives all taken",
+         [&] {
+             fs::create_directory(runtime_ / lock);
+             ASSERT_EQ(::mkfifo((runtime_ / (lock + ".1")).c_str(), 0600), 0);
+             fs::create_symlink(scratch_ / "nowhere", runtime_ / (lock + ".2"));
+             fs::create_directory(runtime_ / (lock + ".3"));
+         }},
     };
     for (const auto& c : cases) {
-        if (c.runtime_open_to_others) {
-            use_runtime_directory(runtime_);
-            fs::permissions(runtime_, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                                          fs::perms::others_exec, fs::perm_options::add);
-        } else {
-            environment_.unset("XDG_RUNTIME_DIR");
-        }
-        if (c.state_home) environment_.set("XDG_STATE_HOME", c.state_home->string());
-        else environment_.unset("XDG_STATE_HOME");
+        make_runtime_directory();
+        fs::remove_all(home_);
+        c.make();
 
         BackgroundProgram first(probe("serve"));
         ASSERT_EQ(first.read_line(), "first") << c.name;
         EXPECT_EQ(run_program(probe("once", {"later"})).output, "handed_over\n") << c.name;
         EXPECT_EQ(first.read_line(), hand_over_line("later")) << c.name;
         struct stat info{};
-        ASSERT_EQ(::lstat(c.guard_directory.c_str(), &info), 0) << c.name;
+        ASSERT_EQ(::lstat(state_place().c_str(), &info), 0) << c.name;
         EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.name;
         EXPECT_EQ(info.st_mode & 0777, 0700u) << c.name;
-        EXPECT_TRUE(fs::exists(c.guard_directory / (kIdentifier + ".lock"))) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(state_place() / lock)) << c.name;
     }
     EXPECT_TRUE(fs::is_empty(scratch_ / "theirs"));
-    EXPECT_FALSE(fs::exists(runtime_ / (kIdentifier + ".lock")));
+    EXPECT_TRUE(fs::is_empty(scratch_ / "private"));
+}
+
+// The launching environment does not move the guard: a launch with XDG_RUNTIME_DIR or
+// XDG_STATE_HOME (even one that is a file) meets a launch without them, and the other way
+// round, in /run/user/<uid> or, without it, in the state directory of the home.
+TEST_F(SingleInstance, EveryLaunchOfTheUserMeetsTheSameGuardWhateverItsEnvironment) {
+    const fs::path other_runtime = scratch_ / "runtime";
+    fs::create_directories(other_runtime);
+    fs::permissions(other_runtime, fs::perms::owner_all);
+    const std::string state_file = scratch_.write("state-is-a-file", "").string();
+    struct Case {
+        const char* name;
+        bool runtime;  // /run/user/<uid> is there
+        EnvMap first;
+        EnvMap later;
+    };
+    const Case cases[] = {
+        {"a runtime directory variable, then none", true, {{"XDG_RUNTIME_DIR", other_runtime.string()}}, {}},
+        {"no runtime directory variable, then one", true, {}, {{"XDG_RUNTIME_DIR", other_runtime.string()}}},
+        {"without /run/user/<uid>: a runtime directory variable, then none", false,
+         {{"XDG_RUNTIME_DIR", other_runtime.string()}}, {}},
+        {"a state directory variable, then none", false, {{"XDG_STATE_HOME", (scratch_ / "state").string()}}, {}},
+        {"a state directory variable that is a file, then none", false, {{"XDG_STATE_HOME", state_file}}, {}},
+    };
+    for (const auto& c : cases) {
+        make_runtime_directory();
+        if (!c.runtime) fs::remove(runtime_);
+        Environment first_launch;
+        for (const auto& [name, value] : c.first) first_launch.set(name, value);
+        BackgroundProgram first(probe("serve"));
+        ASSERT_EQ(first.read_line(), "first") << c.name;
+        EnvMap later = c.later;
+        for (const auto& entry : c.first) later.emplace(entry.first, testing::kUnset);
+        EXPECT_EQ(run_program(probe("once", {"later"}), later).output, "handed_over\n") << c.name;
+        EXPECT_EQ(first.read_line(), hand_over_line("later")) << c.name;
+    }
+}
+
+// When no place can hold the guard, the launch says why, place by place, and runs on as an
+// instance of its own, as a launch whose guard cannot be set up does.
+TEST_F(SingleInstance, WhenNoPlaceCanServeTheLaunchSaysWhyAndRunsUnguarded) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string state_problem;
+    };
+    const Case cases[] = {
+        {"the state directory is a file",
+         [&] { scratch_.write("home/.local/state", ""); },
+         ": Not a directory (os error 20)"},
+        {"the guard's directory is another user's",
+         [&] {
+             fs::create_directories(state_place());
+             fs::permissions(state_place(), fs::perms::owner_all);
+             ASSERT_EQ(::chown(state_place().c_str(), 65534, 65534), 0);
+         },
+         ": owned by another user"},
+        {"others may enter the guard's directory",
+         [&] {
+             fs::create_directories(state_place());
+             fs::permissions(state_place(), fs::perms::owner_all | fs::perms::others_exec);
+         },
+         ": others may enter it"},
+    };
+    fs::remove(runtime_);
+    for (const auto& c : cases) {
+        fs::remove_all(home_);
+        c.make();
+        const std::string expected_start =
+            "unguarded\t" + runtime_.string() + ": No such file or directory (os error 2); " + state_place().string();
+        // Both run as instances of their own.
+        BackgroundProgram first(probe("serve", {"first"}));
+        BackgroundProgram second(probe("serve", {"second"}));
+        for (BackgroundProgram* launch : {&first, &second}) {
+            const std::string line = launch->read_line().value_or("");
+            EXPECT_TRUE(line.starts_with(expected_start)) << c.name << "\n" << line;
+            EXPECT_TRUE(line.ends_with(c.state_problem)) << c.name << "\n" << line;
+        }
+    }
 }
 
 TEST_F(SingleInstance, ALaterLaunchTooLargeToHandOverEndsWithoutBecomingAnInstance) {
@@ -363,9 +478,10 @@ TEST_F(SingleInstance, LaterLaunchesEndWhileTheInstanceIsStopped) {
         launches.push_back(std::make_unique<BackgroundProgram>(probe("once", {"stopped " + std::to_string(i)})));
     }
     for (auto& launch : launches) {
-        // It hands over into the socket, or gives up; it never runs as an instance.
+        // No answer comes: it leaves its message in the socket, or reaches nobody in time; it
+        // never runs as an instance.
         const auto outcome = launch->read_line();
-        EXPECT_TRUE(outcome == "handed_over" || outcome == "turned_away") << outcome.value_or("no outcome");
+        EXPECT_TRUE(outcome == "unanswered" || outcome == "turned_away") << outcome.value_or("no outcome");
         EXPECT_EQ(launch->exit_code(), 0);
     }
 
@@ -386,15 +502,16 @@ TEST_F(SingleInstance, OnlyOneHandOverWaitsForABusyMainThread) {
     for (int i = 0; i < 5; ++i) {
         launches.push_back(std::make_unique<BackgroundProgram>(probe("once", {"busy " + std::to_string(i)})));
     }
-    // No answer comes while the main thread is busy: each ends after its wait, handed over.
+    // No answer comes while the main thread is busy: each ends after its wait, not handed
+    // over.
     for (auto& launch : launches) {
-        EXPECT_EQ(launch->read_line(), "handed_over");
+        EXPECT_EQ(launch->read_line(), "unanswered");
         EXPECT_EQ(launch->exit_code(), 0);
     }
 
     ASSERT_EQ(::kill(first.pid(), SIGUSR1), 0);
     EXPECT_EQ(first.read_line(), "waiting 1");
-    // The others follow one by one once it is free.
+    // Their messages stayed in the socket: they follow one by one once it is free.
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(first.read_line().value_or("").starts_with(hand_over_line("busy ")));
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/file_store.hpp"
+
 namespace hub::platform {
 
 namespace {
@@ -17,10 +19,12 @@ constexpr std::chrono::milliseconds kLongestInterval{32};
 }  // namespace
 
 std::filesystem::path lock_file_path(const std::filesystem::path& file) {
+    std::filesystem::path resolved;
+    if (resolve_file_path(file, resolved)) resolved = file;
     std::filesystem::path name(".");
-    name += file.filename();
+    name += resolved.filename();
     name += ".lock";
-    return file.parent_path() / name;
+    return resolved.parent_path() / name;
 }
 
 LockAttempt retry_while_busy(const std::function<LockAttempt()>& attempt, std::chrono::milliseconds patience) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -231,6 +232,18 @@ std::error_code copy_to_new_file(const fs::path& source, const fs::path& destina
         return last_error();
     }
     flush_directory(directory_of(destination));
+    return {};
+}
+
+std::error_code resolve_file_path(const fs::path& path, fs::path& resolved) {
+    fs::path target;
+    if (auto error = followed_target(path, target)) return error;
+    const fs::path name = target.filename();
+    if (name.empty() || name == "." || name == "..") return {EISDIR, std::system_category()};
+    char* directory = ::realpath(directory_of(target).c_str(), nullptr);
+    if (!directory) return last_error();
+    resolved = fs::path(directory) / name;
+    std::free(directory);
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os_error.hpp"
 #include "platform/user_locations.hpp"
 
 namespace hub::platform {
@@ -23,26 +24,32 @@ constexpr int kLockNames = 4;
 
 // The directory at `path` itself (a link there is not followed), when this user owns it
 // and no one else may enter it.
-std::optional<UniqueFd> open_private_directory(const fs::path& path) {
+std::optional<UniqueFd> open_private_directory(const fs::path& path, std::string& why) {
     UniqueFd fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.open()) return std::nullopt;
+    if (!fd.open()) {
+        why = describe_last_os_error();
+        return std::nullopt;
+    }
     struct stat info{};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-        (info.st_mode & 077) != 0) {
+    if (::fstat(fd.get(), &info) != 0) {
+        why = describe_last_os_error();
+        return std::nullopt;
+    }
+    if (info.st_uid != ::getuid()) {
+        why = "owned by another user";
+        return std::nullopt;
+    }
+    if ((info.st_mode & 077) != 0) {
+        why = "others may enter it";
         return std::nullopt;
     }
     return fd;
 }
 
-std::optional<fs::path> absolute_variable(const char* name) {
-    auto value = environment_variable(name);
-    if (!value || value->empty() || (*value)[0] != '/') return std::nullopt;
-    return fs::path(*value);
-}
-
 // HOME, else the home directory the user database names.
 std::optional<fs::path> home_directory() {
-    if (auto home = absolute_variable("HOME")) return home;
+    const auto home = environment_variable("HOME");
+    if (home && !home->empty() && (*home)[0] == '/') return fs::path(*home);
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
@@ -55,19 +62,16 @@ std::optional<fs::path> home_directory() {
 
 // Makes every missing directory of `path`, each private to the user as the state
 // directory's rules ask.
-bool make_directories(const fs::path& path) {
+bool make_directories(const fs::path& path, std::string& why) {
     fs::path prefix;
     for (const auto& part : path) {
         prefix /= part;
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            why = describe_last_os_error();
+            return false;
+        }
     }
     return true;
-}
-
-std::optional<fs::path> state_directory() {
-    if (auto state = absolute_variable("XDG_STATE_HOME")) return state;
-    if (auto home = home_directory()) return *home / ".local" / "state";
-    return std::nullopt;
 }
 
 bool passed_over(int error) {
@@ -77,33 +81,39 @@ bool passed_over(int error) {
 
 }  // namespace
 
-std::optional<GuardPlace> find_guard_place(std::string_view identifier) {
-    if (auto runtime = absolute_variable("XDG_RUNTIME_DIR")) {
-        if (auto fd = open_private_directory(*runtime)) return GuardPlace{*runtime, std::move(*fd)};
+std::vector<GuardPlaceCandidate> guard_place_candidates(std::string_view identifier) {
+    std::vector<GuardPlaceCandidate> candidates{{fs::path("/run/user") / std::to_string(::getuid()), false}};
+    if (auto home = home_directory()) {
+        candidates.push_back({*home / ".local" / "state" / std::string(identifier), true});
     }
-    // Under the user's own home, where no other user can make the name first.
-    const auto state = state_directory();
-    if (!state || !make_directories(*state)) return std::nullopt;
-    const fs::path directory = *state / std::string(identifier);
-    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    if (auto fd = open_private_directory(directory)) return GuardPlace{directory, std::move(*fd)};
-    return std::nullopt;
+    return candidates;
 }
 
-std::optional<UniqueFd> open_guard_lock(const GuardPlace& place, std::string_view identifier) {
+std::optional<GuardPlace> open_guard_place(const GuardPlaceCandidate& candidate, std::string& why) {
+    if (candidate.made_if_missing && !make_directories(candidate.directory, why)) return std::nullopt;
+    auto fd = open_private_directory(candidate.directory, why);
+    if (!fd) return std::nullopt;
+    return GuardPlace{candidate.directory, std::move(*fd)};
+}
+
+UniqueFd open_guard_lock(const GuardPlace& place, std::string_view identifier, std::string& why) {
+    const std::string first_name = std::string(identifier) + ".lock";
     for (int i = 0; i < kLockNames; ++i) {
-        std::string name = std::string(identifier) + ".lock";
+        std::string name = first_name;
         if (i > 0) name += "." + std::to_string(i);
         UniqueFd fd(::openat(place.descriptor.get(), name.c_str(),
                              O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
         if (!fd.open()) {
             if (passed_over(errno)) continue;
-            return std::nullopt;
+            why = name + ": " + describe_last_os_error();
+            return {};
         }
         struct stat info{};
         if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode)) return fd;
     }
-    return std::nullopt;
+    why = "something other than a lock file stands at " + first_name + " and at each of its alternatives .lock.1 to "
+          ".lock." + std::to_string(kLockNames - 1);
+    return {};
 }
 
 std::optional<sockaddr_un> guard_socket_address(const GuardPlace& place, const std::string& name) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "unique_fd.hpp"
 
@@ -19,17 +20,29 @@ struct GuardPlace {
     UniqueFd descriptor;  // the directory itself, opened as a path
 };
 
-// $XDG_RUNTIME_DIR when it is the user's private directory; else the directory named
-// `identifier` in the user's state directory ($XDG_STATE_HOME, else ~/.local/state), made
-// private if it is new. Nothing when neither is a directory of this user that no one else
-// may enter.
-std::optional<GuardPlace> find_guard_place(std::string_view identifier);
+// A directory the guard may live in.
+struct GuardPlaceCandidate {
+    std::filesystem::path directory;
+    bool made_if_missing = false;  // made, with its missing parents, private to the user
+};
+
+// Where the guard may live, in the order every launch of the user tries them, whatever its
+// environment holds (XDG_RUNTIME_DIR and XDG_STATE_HOME are not read, so that a launch with
+// them and one without meet): the user's runtime directory /run/user/<uid>, then the
+// directory `identifier` in the state directory of the user's home, ~/.local/state (HOME,
+// else the home the user database names), where no other user can make a name first.
+std::vector<GuardPlaceCandidate> guard_place_candidates(std::string_view identifier);
+
+// The candidate's directory (a link there is not followed), made first if it may be, when
+// this user owns it and no one else may enter it. Else nothing, and `why` tells what is wrong.
+std::optional<GuardPlace> open_guard_place(const GuardPlaceCandidate& candidate, std::string& why);
 
 // Opens the lock file, `<identifier>.lock`. A name held by something that is not a regular
-// file this user may write (a directory, a link, another user's file) is passed over for
-// the next of `.lock.1` to `.lock.3`: every launch passes over the same names and meets the
-// same file. Nothing when no name serves or the system refuses.
-std::optional<UniqueFd> open_guard_lock(const GuardPlace& place, std::string_view identifier);
+// file this user may write (a directory, a link, a FIFO, another user's file) is passed over
+// for the next of `.lock.1` to `.lock.3`: every launch passes over the same names and meets
+// the same file. None (not open) when no name serves or the system refuses; `why` then
+// tells which.
+UniqueFd open_guard_lock(const GuardPlace& place, std::string_view identifier, std::string& why);
 
 // The address of the socket `name` in the place: its path, or when that is longer than a
 // socket address holds, the same name through /proc/self/fd. Only for this process.

@@ -12,6 +12,7 @@
 
 #include "guard_place_posix.hpp"
 #include "hand_over_socket_posix.hpp"
+#include "platform/os_error.hpp"
 #include "text/utf8.hpp"
 #include "unique_fd.hpp"
 
@@ -23,10 +24,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // How long a later launch looks for the instance that holds the lock (it may not listen
-// yet, or may be ending), and then waits for its answer. An instance that answers later
-// has the whole message in its socket and takes it.
+// yet, or may be ending). The wait for its answer is kHandOverAnswerWait.
 constexpr auto kReachWait = std::chrono::seconds(5);
-constexpr auto kAnswerWait = std::chrono::milliseconds(10'000);
 constexpr auto kRetryPause = std::chrono::milliseconds(25);
 constexpr int kListenBacklog = 16;
 
@@ -49,24 +48,59 @@ struct SingleInstanceGuard::State {
     }
 };
 
+namespace {
+
+using Outcome = SingleInstanceGuard::Outcome;
+
+enum class LockTry { locked, held, failed };
+
+// One try at the lock, without waiting; on failure `why` says what went wrong.
+LockTry try_lock(int fd, std::string& why) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockTry::locked;
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return LockTry::held;
+        why = "cannot lock: " + describe_last_os_error();
+        return LockTry::failed;
+    }
+}
+
+SingleInstanceGuard::Acquired unguarded(const fs::path& directory, const std::string& problem) {
+    return {Outcome::unguarded, nullptr, directory.native() + ": " + problem};
+}
+
+}  // namespace
+
 SingleInstanceGuard::Acquired SingleInstanceGuard::acquire(std::string_view identifier, const HandOver& launch) {
-    auto place = find_guard_place(identifier);
-    if (!place) return {};
+    // The first place that can hold a lock is the guard's, for every launch alike.
+    std::string why;
+    std::optional<GuardPlace> place;
+    UniqueFd lock;
+    LockTry tried = LockTry::failed;
+    for (const auto& candidate : guard_place_candidates(identifier)) {
+        std::string problem;
+        place = open_guard_place(candidate, problem);
+        if (place) lock = open_guard_lock(*place, identifier, problem);
+        if (lock.open()) tried = try_lock(lock.get(), problem);
+        if (lock.open() && tried != LockTry::failed) break;
+        why += (why.empty() ? "" : "; ") + candidate.directory.native() + ": " + problem;
+        place.reset();
+        lock.reset();
+    }
+    if (!lock.open()) return {Outcome::unguarded, nullptr, why};
+
     const std::string name = socket_name(identifier);
     const auto address = guard_socket_address(*place, name);
     const std::string text = encode_hand_over(launch);
-
     const auto give_up = Clock::now() + kReachWait;
     for (;;) {
-        auto lock = open_guard_lock(*place, identifier);
-        if (!lock) return {};
-        if (::flock(lock->get(), LOCK_EX | LOCK_NB) == 0) {
+        if (tried == LockTry::locked) {
             // The lock dies with its holder, so whatever stands at the socket's name now is
             // left from before.
             auto state = std::make_unique<State>();
             state->place = std::move(*place);
             state->socket_name = name;
-            state->lock = std::move(*lock);
+            state->lock = std::move(lock);
             UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
             if (address && listener.open() && free_socket_name(state->place, name) &&
                 ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
@@ -76,24 +110,28 @@ SingleInstanceGuard::Acquired SingleInstanceGuard::acquire(std::string_view iden
                     ::unlinkat(state->place.descriptor.get(), name.c_str(), 0);
                 }
             }
-            return {Outcome::first, std::unique_ptr<SingleInstanceGuard>(new SingleInstanceGuard(std::move(state)))};
+            std::unique_ptr<SingleInstanceGuard> guard(new SingleInstanceGuard(std::move(state)));
+            return {Outcome::first, std::move(guard), {}};
         }
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return {};
 
         // Another instance holds the guard: from here this launch opens no window.
-        if (text.size() > kMaxHandOverBytes || !address) return {Outcome::turned_away, nullptr};
-        switch (deliver_hand_over(*address, hand_over_frame(kHandOverMarker, text), kAnswerWait)) {
-        case Delivery::taken:
-        case Delivery::unanswered: return {Outcome::handed_over, nullptr};
-        case Delivery::refused:
-        case Delivery::stalled: return {Outcome::turned_away, nullptr};
+        if (text.size() > kMaxHandOverBytes || !address) return {Outcome::turned_away, nullptr, {}};
+        switch (deliver_hand_over(*address, hand_over_frame(kHandOverMarker, text), kHandOverAnswerWait)) {
+        case Delivery::taken: return {Outcome::handed_over, nullptr, {}};
+        case Delivery::unanswered:
+        case Delivery::stalled: return {Outcome::unanswered, nullptr, {}};
+        case Delivery::refused: return {Outcome::turned_away, nullptr, {}};
         case Delivery::not_reached:
         case Delivery::dropped: break;
         }
         // The holder does not listen yet, is busy, or is ending: try again for a while.
-        if (Clock::now() >= give_up) return {Outcome::turned_away, nullptr};
+        if (Clock::now() >= give_up) return {Outcome::turned_away, nullptr, {}};
         std::this_thread::sleep_for(kRetryPause);
+        std::string problem;
+        lock = open_guard_lock(*place, identifier, problem);
+        if (!lock.open()) return unguarded(place->directory, problem);
+        tried = try_lock(lock.get(), problem);
+        if (tried == LockTry::failed) return unguarded(place->directory, problem);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "owner_only_security.hpp"
+#include "platform/extended_length_path.hpp"
 #include "platform/processes.hpp"
 #include "platform/temporary_files.hpp"
 #include "platform/utf8_path.hpp"
@@ -216,6 +217,76 @@ std::error_code copy_to_new_file(const fs::path& source, const fs::path& destina
         return name_taken(error) ? std::make_error_code(std::errc::file_exists) : error;
     }
     copy->keep();
+    return {};
+}
+
+namespace {
+
+// What `path` opens as, links followed, named from its volume's root.
+std::error_code final_path(const fs::path& path, fs::path& final) {
+    UniqueHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.open()) return last_error();
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD length = ::GetFinalPathNameByHandleW(file.get(), buffer.data(), size, 0);
+        if (length == 0) return last_error();
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            break;
+        }
+        buffer.resize(length);
+    }
+    // The plain drive form where it names the same file, as people read it.
+    const std::u16string plain = strip_extended_length_prefix(std::u16string(buffer.begin(), buffer.end()));
+    final = fs::path(std::wstring(plain.begin(), plain.end()));
+    return {};
+}
+
+// The path as every file call reads it: made absolute, "." and ".." applied, and trailing
+// dots and blanks dropped from the last name.
+std::error_code full_path(const fs::path& path, fs::path& full) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD length = ::GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
+        if (length == 0) return last_error();
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            full = fs::path(buffer);
+            return {};
+        }
+        buffer.resize(length);
+    }
+}
+
+// The name a directory entry has in full (not its short 8.3 form); itself when there is none.
+fs::path long_name(const fs::path& full) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(full.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return full.filename();
+    ::FindClose(search);
+    return fs::path(found.cFileName);
+}
+
+}  // namespace
+
+// A link is followed as a write follows it (followed_target), to the file it leads to. Any
+// other name is its directory's resolved path and the entry's long name, or the name as given
+// for a file that does not exist yet, which the file system matches without regard to case.
+// A file that is not a link is never opened: a handle on it, however brief, could make the
+// replace of a writer that holds its lock fail.
+std::error_code resolve_file_path(const fs::path& path, fs::path& resolved) {
+    fs::path full;
+    if (auto error = full_path(path, full)) return error;
+    const DWORD attributes = ::GetFileAttributesW(full.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !final_path(full, resolved)) return {};
+    if (full.filename().empty()) return error_of(ERROR_DIRECTORY);
+    fs::path directory;
+    if (auto error = final_path(full.parent_path(), directory)) return error;
+    resolved = directory / (exists ? long_name(full) : full.filename());
     return {};
 }
 

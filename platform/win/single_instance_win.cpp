@@ -20,9 +20,9 @@ constexpr DWORD kGuardExtendedStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_T
 constexpr LONG_PTR kGuardStyle = static_cast<LONG_PTR>(WS_POPUP | WS_VISIBLE);
 
 // How long a later launch looks for the guard window (a first instance makes it just after
-// the mutex), and then waits for the running instance to handle its message.
+// the mutex). The wait for the running instance to handle its message is kHandOverAnswerWait.
 constexpr auto kReachWait = std::chrono::seconds(5);
-constexpr UINT kAnswerWaitMs = 10'000;
+constexpr UINT kAnswerWaitMs = std::chrono::milliseconds(kHandOverAnswerWait).count();
 constexpr DWORD kRetryPauseMs = 25;
 
 struct GuardNames {
@@ -109,12 +109,15 @@ SingleInstanceGuard::Acquired SingleInstanceGuard::acquire(std::string_view iden
             DWORD running_process = 0;
             if (::GetWindowThreadProcessId(running, &running_process)) ::AllowSetForegroundWindow(running_process);
             DWORD_PTR answer = 0;
-            // Its answer means nothing. An instance that does not answer in time still has
-            // the message waiting and handles it when its main thread gets to it.
+            // Its answer means nothing. A message the instance has not handled when the wait
+            // ends is withdrawn (under Wine the instance never receives it): not handed over.
             if (::SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
-                                      kAnswerWaitMs, &answer) != 0 ||
-                ::GetLastError() == ERROR_TIMEOUT) {
+                                      kAnswerWaitMs, &answer) != 0) {
                 acquired.outcome = Outcome::handed_over;
+                return acquired;
+            }
+            if (::GetLastError() == ERROR_TIMEOUT) {
+                acquired.outcome = Outcome::unanswered;
                 return acquired;
             }
             // The window went away: its instance is ending; look again.

@@ -13,7 +13,7 @@
 //   (defaults 1000, 1048576, 16, 6144); run it under Xvfb (xvfb-run -a). The web process's
 //   figure includes what the WebDriver session keeps of every script the page ran.
 import { connect } from 'node:net';
-import { readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { Driver, makeProfile } from '../tests/e2e/webdriver.mjs';
 
@@ -135,7 +135,10 @@ try {
     }
   })();
 
-  const socketPath = join(profile.env.XDG_RUNTIME_DIR, 'com.mirecastle.hub.sock');
+  // Where the program keeps its guard: the user's runtime directory, else the home's state.
+  const inRuntime = join(`/run/user/${process.getuid()}`, 'com.mirecastle.hub.sock');
+  const socketPath = existsSync(inRuntime) ? inRuntime
+    : join(profile.home, '.local', 'state', 'com.mirecastle.hub', 'com.mirecastle.hub.sock');
   const outcomes = {};
   let next = 0;
   const started = performance.now();

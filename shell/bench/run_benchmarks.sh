@@ -29,8 +29,8 @@ done
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 export HOME=$profile XDG_DATA_HOME=$profile/data XDG_CACHE_HOME=$profile/cache XDG_CONFIG_HOME=$profile/config
-# Its own runtime directory, so a hub the user runs does not take these launches over.
-mkdir -m 700 "$profile/runtime" && export XDG_RUNTIME_DIR=$profile/runtime
+# Without a /run/user/<uid> (as on the build machines) the single-instance guard lives in
+# this HOME, so a hub the user runs does not take these launches over; with one, quit it first.
 export WEBKIT_DISABLE_DMABUF_RENDERER=1
 xvfb() { xvfb-run -a -s "-screen 0 1280x800x24" "$@"; }
 

@@ -46,10 +46,21 @@ Status SingleInstancePlugin::initialise(HostApp& app, PluginRegistrar&) {
     case platform::SingleInstanceGuard::Outcome::handed_over:
         // The running instance has this launch; nothing of this process has been shown.
         end_later_launch();
+    case platform::SingleInstanceGuard::Outcome::unanswered:
+        std::fprintf(stderr,
+                     "mirecastle-hub: another instance is running but did not answer within %lld s; this launch's "
+                     "link was not handed over\n",
+                     static_cast<long long>(platform::kHandOverAnswerWait.count()));
+        end_later_launch();
     case platform::SingleInstanceGuard::Outcome::turned_away:
         std::fputs("mirecastle-hub: another instance is running and did not take this launch\n", stderr);
         end_later_launch();
     case platform::SingleInstanceGuard::Outcome::unguarded:
+        // A launch that cannot be guarded still runs, as the first would.
+        if (!acquired.why.empty()) {
+            std::fprintf(stderr, "mirecastle-hub: running without the single-instance guard: %s\n",
+                         acquired.why.c_str());
+        }
         return {};
     case platform::SingleInstanceGuard::Outcome::first:
         break;

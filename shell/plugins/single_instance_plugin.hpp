@@ -2,8 +2,9 @@
 // Keeps one instance per user: a later launch hands its working directory and arguments to
 // the running instance and exits with 0 before any window exists; the running instance
 // passes them to the program's callback on the main thread. A later launch that another
-// instance does not take (it refused it or did not answer in time) exits with 0 as well,
-// without a window.
+// instance does not take (it refused it, or did not answer in time) says so on standard
+// error and exits with 0 as well, without a window. A launch for which no guard can be made
+// says why (where the system has a reason to tell) and runs on as an instance of its own.
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,8 @@
 //
 //   single-instance-probe IDENTIFIER serve|stall|once [ARGUMENT...]
 //
-// Prints the outcome ("first", "handed_over", "turned_away" or "unguarded"). A first
+// Prints the outcome ("first", "handed_over", "unanswered", "turned_away" or "unguarded",
+// the last followed by a tab and why when the guard says why). A first
 // instance started with "serve" then prints every hand-over it receives, one line each, the
 // fields separated by tabs: "handover", the working directory, the arguments. It runs until
 // it is ended; with "once" it exits at once. With "stall" its main loop runs nothing until
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments{argv[0]};
     arguments.insert(arguments.end(), argv + 3, argv + argc);
     auto acquired = SingleInstanceGuard::acquire(argv[1], hub::platform::this_launch(arguments));
-    std::printf("%s\n", hub::testing::outcome_name(acquired.outcome));
+    std::printf("%s\n", hub::testing::outcome_line(acquired).c_str());
     std::fflush(stdout);
     if (!acquired.guard || mode == "once") return 0;
 

@@ -3,7 +3,8 @@
 //
 //   single-instance-probe IDENTIFIER serve|once [ARGUMENT...]
 //
-// Prints the outcome ("first", "handed_over", "turned_away" or "unguarded"). A first instance started
+// Prints the outcome ("first", "handed_over", "unanswered", "turned_away" or "unguarded",
+// the last followed by a tab and why when the guard says why). A first instance started
 // with "serve" then prints every hand-over it receives, one line each, the fields
 // separated by tabs: "handover", the working directory, the arguments. It exits after a
 // hand-over whose last argument is "--quit", or after a minute, so that a failed test
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments{args[0]};
     arguments.insert(arguments.end(), args.begin() + 3, args.end());
     auto acquired = SingleInstanceGuard::acquire(args[1], hub::platform::this_launch(arguments));
-    std::printf("%s\n", hub::testing::outcome_name(acquired.outcome));
+    std::printf("%s\n", hub::testing::outcome_line(acquired).c_str());
     std::fflush(stdout);
     if (!acquired.guard || args[2] != "serve") return 0;
 

@@ -141,6 +141,29 @@ TEST(WindowsFiles, NewKeyFilesAreTheUsersAlone) {
     EXPECT_EQ(allowed_principals(lock_file), std::vector<std::string>{"user"});
 }
 
+// Every name the system gives one file leads to one lock file: its short name, a path in
+// other capitals, with a trailing dot, through ".."; a file not made yet by its long name.
+TEST(WindowsFiles, EveryNameOfOneFileHasOneLockFile) {
+    ScratchDirectory dir;
+    const fs::path file = dir.write("real/settings.json", "{}");
+    fs::create_directory(dir / "real" / "sub");
+    wchar_t short_name[MAX_PATH];
+    const DWORD length = ::GetShortPathNameW(file.c_str(), short_name, MAX_PATH);
+    ASSERT_TRUE(length > 0 && length < MAX_PATH);
+    ASSERT_NE(fs::path(short_name).filename(), file.filename());
+    std::wstring upper = file.wstring();
+    ::CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+
+    const fs::path lock_file = platform::lock_file_path(file);
+    EXPECT_EQ(lock_file.filename(), fs::path(".settings.json.lock"));
+    for (const fs::path& name : {fs::path(short_name), fs::path(upper), fs::path(file.wstring() + L"."),
+                                 dir / "real" / "sub" / ".." / "settings.json"}) {
+        EXPECT_EQ(platform::lock_file_path(name).wstring(), lock_file.wstring()) << utf8(name);
+    }
+    EXPECT_EQ(platform::lock_file_path(dir / "real" / "sub" / ".." / "new.json").wstring(),
+              (lock_file.parent_path() / ".new.json.lock").wstring());
+}
+
 // A temporary left by a writer that is gone is cleared by the next write; one of a running
 // writer is not. Devices are not read as files.
 TEST(WindowsFiles, StaleTemporariesGoAndDevicesAreNotRead) {

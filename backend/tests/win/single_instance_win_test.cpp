@@ -135,9 +135,9 @@ public:
     StandInGuardWindow& operator=(const StandInGuardWindow&) = delete;
 
     bool made() const { return window_ != nullptr; }
-    // Handles this thread's messages until a hand-over has come, or 30 s have passed.
-    std::optional<std::string> next_hand_over() {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Handles this thread's messages until a hand-over has come, or `patience` has passed.
+    std::optional<std::string> next_hand_over(std::chrono::milliseconds patience = std::chrono::seconds(30)) {
+        const auto give_up = std::chrono::steady_clock::now() + patience;
         while (!received_ && std::chrono::steady_clock::now() < give_up) {
             MSG message;
             while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
@@ -178,6 +178,8 @@ TEST(WindowsSingleInstance, ALaterLaunchFindsAGuardWindowMadeJustAfterTheMutex) 
     EXPECT_EQ(text, current_directory() + "|" + kProbe + "|raced" + std::string(1, '\0'));
 }
 
+// The launch ends after its wait, not handed over, and the message it sent is withdrawn: the
+// instance, once it handles its messages again, never receives it.
 TEST(WindowsSingleInstance, AnInstanceThatDoesNotAnswerHoldsALaterLaunchAtMostTenSeconds) {
     // The guard window's thread (this one) handles no message while the launch waits.
     const HANDLE mutex = ::CreateMutexW(nullptr, TRUE, L"com.example.win-hung-sim");
@@ -185,10 +187,17 @@ TEST(WindowsSingleInstance, AnInstanceThatDoesNotAnswerHoldsALaterLaunchAtMostTe
     StandInGuardWindow window(L"com.example.win-hung");
     ASSERT_TRUE(window.made());
 
-    RunningProbe later("com.example.win-hung once");
+    RunningProbe later("com.example.win-hung once unanswered");
     ASSERT_TRUE(later.started());
-    EXPECT_EQ(later.read_line(), "handed_over");
+    EXPECT_EQ(later.read_line(), "unanswered");
     EXPECT_EQ(later.wait().code, 0);
+    EXPECT_EQ(window.next_hand_over(std::chrono::seconds(2)), std::nullopt);
+
+    // A launch after it is handed over as ever.
+    RunningProbe next("com.example.win-hung once next");
+    ASSERT_TRUE(next.started());
+    EXPECT_EQ(window.next_hand_over(), current_directory() + "|" + kProbe + "|next" + std::string(1, '\0'));
+    EXPECT_EQ(next.read_line(), "handed_over");
     ::CloseHandle(mutex);
 }
 

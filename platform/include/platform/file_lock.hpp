@@ -4,7 +4,8 @@
 //
 // The lock is held on a lock file beside the file, ".<name>.lock", not on the file itself:
 // whole-file writes replace the file by a rename, and a lock on the replaced file would guard
-// nothing. The lock file is created for the user alone and stays when the lock is released
+// nothing. It is named after the file's resolved path, so a write through a link and one
+// through the file it names take the same lock. The lock file is created for the user alone and stays when the lock is released
 // (removing it would let a waiter lock a file that no longer has the name). The system drops
 // the lock when its holder ends, however it ends, so a killed writer never blocks the next.
 //
@@ -20,7 +21,10 @@
 
 namespace hub::platform {
 
-// ".<name>.lock" beside `file`, which must have a file name.
+// ".<name>.lock" beside the file that `file` resolves to (resolve_file_path in
+// file_store.hpp), so that every name of one file gives the same lock file. A path that
+// cannot be resolved, which no write gets through either, keeps its own: ".<name>.lock"
+// beside `file`, which must have a file name.
 std::filesystem::path lock_file_path(const std::filesystem::path& file);
 
 class FileLock {

@@ -53,6 +53,14 @@ std::error_code replace_file_with_copy(const std::filesystem::path& source, cons
 // stays as it was.
 std::error_code copy_to_new_file(const std::filesystem::path& source, const std::filesystem::path& destination);
 
+// The one path that every name of a file resolves to: the file that replace_file_contents
+// (`path`) changes, named from the root with no link, "." or ".." left in its directories. A
+// link as the last name is followed as that write follows it (to a file that may not exist
+// yet, on POSIX); the file itself need not exist, its directory must. Fails when the
+// directory cannot be resolved or the chain of links is too long; a write through `path`
+// then fails too.
+std::error_code resolve_file_path(const std::filesystem::path& path, std::filesystem::path& resolved);
+
 // Removes one file, or a link itself; a directory is not removed.
 std::error_code remove_file(const std::filesystem::path& path);
 

@@ -4,12 +4,15 @@
 // over its working directory and arguments (see hand_over_message.hpp) and is told to exit.
 //
 // A later launch never waits without end: it looks for the instance for at most 5 s and
-// then waits at most 10 s for its answer.
+// then waits at most kHandOverAnswerWait for its answer.
 //
 // Windows: a named mutex and a hidden guard window that receives the hand-over as a
 // copy-data message. POSIX: a lock file and a Unix socket in a directory only the user can
-// enter, each connection checked to come from the same user.
+// enter, each connection checked to come from the same user. Every launch of the user looks
+// for that directory in the same places whatever its environment: /run/user/<uid>, then the
+// state directory of the user's home (guard_place_posix.hpp).
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +22,9 @@
 #include "platform/hand_over_message.hpp"
 
 namespace hub::platform {
+
+// How long a later launch waits for the running instance to take its hand-over.
+inline constexpr std::chrono::seconds kHandOverAnswerWait{10};
 
 // Called once, from any thread, when the receiver is done with a hand-over: the next one
 // is not handed to it before. Systems whose later launches wait in their send until the
@@ -38,10 +44,14 @@ public:
     enum class Outcome {
         first,        // this process holds the name: it is the instance
         handed_over,  // another instance runs and has taken this launch: exit with 0
+        unanswered,   // another instance runs but did not take this launch within
+                      // kHandOverAnswerWait: it was not handed over; exit without a window.
+                      // On POSIX a message sent whole stays in the instance's socket and
+                      // reaches the instance if it comes round; Windows withdraws it.
         turned_away,  // another instance holds the name but did not take this launch (it
-                      // refused it, or did not answer in time): exit without a window
-        unguarded,    // no guard could be made (Windows: the name is held but no guard
-                      // window appeared): run on without one, unable to receive later launches
+                      // refused it, or could not be reached): exit without a window
+        unguarded,    // no guard could be made (see `why`): run on without one, unable to
+                      // receive later launches
     };
     struct Acquired;
 
@@ -69,6 +79,10 @@ private:
 struct SingleInstanceGuard::Acquired {
     Outcome outcome = Outcome::unguarded;
     std::unique_ptr<SingleInstanceGuard> guard;  // set exactly when the outcome is `first`
+    // When unguarded: what kept the guard from being made, for the launch to tell. Empty
+    // where the system's rule is to go on quietly (Windows: the name is held but no guard
+    // window appears).
+    std::string why;
 };
 
 // This launch as a later launch hands it over: the current directory (empty when it cannot

@@ -1,7 +1,7 @@
 // A small WebDriver client for WebKitWebDriver driving the real mirecastle-hub window.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,17 +23,15 @@ function freePort() {
   });
 }
 
-// A temporary HOME with its own data folders and runtime directory, so no run sees
-// another's storage or takes another's running instance for its own.
+// A temporary HOME with its own data folders, so no run sees another's storage. Without a
+// /run/user/<uid> (as on the build machines) the single-instance guard lives in HOME too, so
+// no run takes another's running instance for its own.
 export function makeProfile() {
   const home = mkdtempSync(join(tmpdir(), 'hub-e2e-'));
-  const runtime = join(home, 'runtime');
-  mkdirSync(runtime, { mode: 0o700 });
   return {
     home,
     env: {
       HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config'),
-      XDG_RUNTIME_DIR: runtime,
     },
     remove: () => rmSync(home, { recursive: true, force: true }),
   };
