@@ -134,7 +134,7 @@ TEST(Catalogue, VolumeKeysProbeFindsBothEntriesInRegsListing) {
     }
 
     // The setup script writes exactly these two entries.
-    const std::string script = testing::read_bytes(std::string(HUB_RESOURCES_DIR) + "/volume-keys/setup-volume-keys.ps1");
+    const std::string script = test_support::read_bytes(std::string(HUB_RESOURCES_DIR) + "/volume-keys/setup-volume-keys.ps1");
     EXPECT_NE(script.find("$Wanted = '" + pg_up + "', '" + pg_down + "'"), std::string::npos);
     EXPECT_EQ(needles, (std::vector<std::string>{pg_up, pg_down}));
 }

@@ -19,7 +19,7 @@
 #include "host_process.hpp"
 #include "transcript.hpp"
 
-namespace hub::testing {
+namespace hub::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -309,4 +309,4 @@ TEST_F(WindowsHost, WithoutARuntimeABoxSaysWhatToInstallThenFailFast) {
 }
 
 }  // namespace
-}  // namespace hub::testing
+}  // namespace hub::test_support
