@@ -59,7 +59,8 @@ TEST(RunCapture, ChildThatOutlivesItsOutputIsNotWaitedPastTheLimit) {
 
 TEST(CheckInstalled, OnlyCatalogueToolsWithADetectionCommandRunOne) {
     EXPECT_EQ(detection_command_of("uv"), "uv --version");
-    for (const char* id : {"chrome", "nope", "UV", " uv", "uv "}) {
+    // git-config applies its settings every time: Git on the machine must not mark it installed.
+    for (const char* id : {"chrome", "git-config", "nope", "UV", " uv", "uv "}) {
         EXPECT_EQ(detection_command_of(id), std::nullopt) << id;
         const auto outcome = test_support::call_command("check_installed", {{"tool", id}});
         ASSERT_TRUE(outcome.answer);
