@@ -131,10 +131,11 @@ void EventHub::send_pending(Window& window) {
     window.in_flight = true;
     std::weak_ptr<EventHub> weak = weak_from_this();
     const std::string label = window.label;
-    window.sender(std::move(batch), [weak, label] {
+    const std::uint64_t page = window.page;
+    window.sender(std::move(batch), [weak, label, page] {
         auto hub = weak.lock();
         if (!hub) return;
-        if (Window* w = hub->find_window(label)) {
+        if (Window* w = hub->find_window(label); w && w->page == page) {
             w->in_flight = false;
             release(w->after_in_flight);
             hub->send_pending(*w);
@@ -161,6 +162,8 @@ void EventHub::reset_window(std::string_view label) {
         auto dropped = std::exchange(window->pending, {});
         for (auto& batch : dropped) release(batch.after);
         release(window->after_in_flight);
+        ++window->page;
+        window->in_flight = false;
     }
 }
 

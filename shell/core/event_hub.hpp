@@ -47,7 +47,8 @@ public:
     // Main thread only.
     void attach_window(std::string label, BatchSender sender);
     void detach_window(std::string_view label);
-    // A new page in the window: its listeners and undelivered events are gone.
+    // A new page in the window, or none: its listeners and undelivered events are gone, and
+    // the batch on its way to the old page is not waited for.
     void reset_window(std::string_view label);
     Result<std::uint64_t> listen(std::string_view label, std::string_view event, std::uint64_t callback_id);
     Status unlisten(std::string_view label, std::string_view event, std::uint64_t listener_id);
@@ -83,6 +84,9 @@ private:
         std::deque<Batch> pending;  // the batches to send, in order; the last one still grows
         bool in_flight = false;
         std::vector<BarrierPtr> after_in_flight;  // released when the running evaluation ends
+        // Counts the window's pages: the end of an evaluation in a page that is gone is not
+        // waited for (a web view that died never reports it) and is ignored when it comes.
+        std::uint64_t page = 0;
     };
 
     Status enqueue(std::optional<std::string> target, std::string_view event, std::string payload_json);

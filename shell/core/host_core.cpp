@@ -49,8 +49,20 @@ void HostCore::page_message(const std::string& label, bool page_is_local, std::s
 
 void HostCore::page_committed(std::string_view label) { app_.events().reset_window(label); }
 
+void HostCore::page_process_ended(std::string_view label, std::string_view how) {
+    app_.events().reset_window(label);
+    auto limit = page_restarts_.find(label);
+    if (limit == page_restarts_.end()) limit = page_restarts_.emplace(std::string(label), RestartLimit()).first;
+    if (!limit->second.may_restart(RestartLimit::Clock::now())) {
+        fatal("the page of window \"" + std::string(label) + "\" lost its web process " +
+              std::to_string(RestartLimit::kLosses) + " times within a minute (the last one " + std::string(how) +
+              "): not loading it again");
+    }
+}
+
 void HostCore::window_closed(std::string_view label, bool was_last) {
     app_.events().detach_window(label);
+    if (auto limit = page_restarts_.find(label); limit != page_restarts_.end()) page_restarts_.erase(limit);
     if (!was_last) return;
     for (auto& plugin : plugins_) plugin->on_exit(app_);
 }

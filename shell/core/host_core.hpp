@@ -5,6 +5,7 @@
 // them, all on the main thread.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "core/invoke_router.hpp"
 #include "core/operation_table.hpp"
 #include "core/plugin.hpp"
+#include "core/restart_limit.hpp"
 
 namespace hub::shell {
 
@@ -55,6 +57,10 @@ public:
                       std::unique_ptr<PageReply> reply);
     // A new page has been committed in the window.
     void page_committed(std::string_view label);
+    // The process that ran the window's page has ended (`how` says why): the page is gone,
+    // and events find no listener until a new page listens. The backend then loads the page
+    // again; the third loss within a minute ends the program with a fatal error instead.
+    void page_process_ended(std::string_view label, std::string_view how);
     // The window is gone. After the last one the plugins see the exit event, and the backend
     // ends its event loop.
     void window_closed(std::string_view label, bool was_last);
@@ -69,6 +75,7 @@ private:
     SetupStep setup_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
     std::vector<std::string> page_scripts_;
+    std::map<std::string, RestartLimit, std::less<>> page_restarts_;  // by window label
 };
 
 }  // namespace hub::shell

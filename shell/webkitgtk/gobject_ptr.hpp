@@ -21,16 +21,11 @@ struct GBytesUnref {
     void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
 
-struct GUriUnref {
-    void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
-using GUriPtr = std::unique_ptr<GUri, GUriUnref>;
 
 // Takes over a reference the caller already owns (a "transfer full" result).
 template <typename T>

@@ -71,6 +71,7 @@ void Host::open_window(const WindowSettings& settings) {
             core_.page_message(window.label(), window.page_is_local(), message, std::move(reply));
         },
         [this](WebWindow& window) { core_.page_committed(window.label()); },
+        [this](WebWindow& window, std::string_view how) { core_.page_process_ended(window.label(), how); },
         [this](WebWindow& window) { window_destroyed(window.label()); },
     };
     const AppContext& context = core_.app().context();

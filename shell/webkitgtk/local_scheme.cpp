@@ -39,19 +39,6 @@ void serve_request(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-std::string local_url(std::string_view path) {
-    return std::string(kLocalScheme) + "://" + std::string(kLocalHost) + "/" + std::string(path);
-}
-
-bool is_local_origin(std::string_view uri) {
-    const std::string text(uri);
-    GUriPtr parsed(g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr));
-    if (!parsed) return false;
-    const char* scheme = g_uri_get_scheme(parsed.get());
-    const char* host = g_uri_get_host(parsed.get());
-    return scheme && host && kLocalScheme == scheme && kLocalHost == host && g_uri_get_port(parsed.get()) == -1;
-}
-
 void register_local_scheme(WebKitWebContext* context, const UiFileTable& files) {
     const std::string scheme(kLocalScheme);
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_request, const_cast<UiFileTable*>(&files), nullptr);

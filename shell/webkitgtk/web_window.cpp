@@ -59,10 +59,25 @@ void batch_finished(GObject* view, GAsyncResult* result, gpointer data) {
     pending->done();
 }
 
+const char* termination_text(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED:
+            return "crashed";
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+            return "went over its memory limit";
+        case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+            return "was ended by the program";
+    }
+    return "ended";
+}
+
 }  // namespace
 
 WebWindow::WebWindow(const Setup& setup, Events events)
-    : label_(setup.settings.label), events_(std::move(events)), content_(adopt_object(webkit_user_content_manager_new())) {
+    : label_(setup.settings.label),
+      start_url_(local_url(setup.settings.url)),
+      events_(std::move(events)),
+      content_(adopt_object(webkit_user_content_manager_new())) {
     for (const auto& source : setup.page_scripts) add_page_script(content_.get(), source);
     add_page_style_sheet(content_.get(), kLocalFontStack);
     const std::string channel(kInvokeHandlerName);
@@ -79,6 +94,7 @@ WebWindow::WebWindow(const Setup& setup, Events events)
                                          setup.controlled_by_automation, nullptr));
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_close), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -99,7 +115,7 @@ WebWindow::WebWindow(const Setup& setup, Events events)
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 
-    webkit_web_view_load_uri(view_, local_url(s.url).c_str());
+    load_start_page();
     if (s.visible) gtk_widget_show_all(window_);
 }
 
@@ -114,6 +130,10 @@ WebWindow::~WebWindow() {
 
 void WebWindow::present() {
     if (window_) gtk_window_present(GTK_WINDOW(window_));
+}
+
+void WebWindow::load_start_page() {
+    if (view_) webkit_web_view_load_uri(view_, start_url_.c_str());
 }
 
 void WebWindow::deliver_batch(std::string_view batch_json, std::function<void()> done) {
@@ -152,6 +172,14 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
     const char* uri = webkit_web_view_get_uri(window.view_);
     window.page_is_local_ = uri && is_local_origin(uri);
     window.events_.page_committed(window);
+}
+
+void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+    // WebKit starts no new web process by itself: without a new load the window stays empty.
+    auto& window = *static_cast<WebWindow*>(self);
+    window.page_is_local_ = false;
+    window.events_.page_process_ended(window, termination_text(reason));
+    window.load_start_page();
 }
 
 void WebWindow::on_close(WebKitWebView*, gpointer self) {

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "base/fatal.hpp"
 #include "core/main_thread.hpp"
 #include "platform/os_error.hpp"
+#include "platform/wide_text.hpp"
+#include "webview2/hresult_text.hpp"
 #include "webview2/page_channel.hpp"
+#include "webview2/runtime_location.hpp"
 
 namespace hub::shell::webview {
 
@@ -63,6 +67,10 @@ void Host::open_window(const WindowSettings& settings) {
         },
         [this](WebViewWindow& window) { core_.page_committed(window.label()); },
         [this](WebViewWindow& window) { window_destroyed(window); },
+        [this](WebViewWindow& window, ICoreWebView2Environment* used, HRESULT error, int failures) {
+            creation_failed(window, used, error, failures);
+        },
+        [this](WebViewWindow& window, ICoreWebView2Environment* used) { browser_exited(window, used); },
     };
     const AppContext& context = core_.app().context();
     const WebViewWindow::Setup setup{settings, context.default_window_icon, core_.page_scripts(), *context.ui_files,
@@ -76,16 +84,57 @@ void Host::open_window(const WindowSettings& settings) {
     windows_.push_back(std::move(*window));
 
     if (environment_) return raw->attach(environment_);
+    request_environment();
+}
+
+void Host::request_environment() {
     if (environment_requested_) return;
     environment_requested_ = true;
     runtime_->create_environment(data_folder_, [this](ComPtr<ICoreWebView2Environment> environment) {
+        environment_requested_ = false;
         environment_ready(std::move(environment));
     });
 }
 
 void Host::environment_ready(ComPtr<ICoreWebView2Environment> environment) {
     environment_ = std::move(environment);
+    // Every open window without a web view gets one.
     for (const auto& window : windows_) window->attach(environment_);
+}
+
+void Host::creation_failed(WebViewWindow& window, ICoreWebView2Environment* used, HRESULT error, int failures) {
+    const std::string& product = core_.app().context().identity.product_name;
+    switch (creation_outcome(error, failures)) {
+    case CreationOutcome::cancelled:
+        return;  // the window is going: nothing failed
+    case CreationOutcome::retry:
+        return renew_environment(window, used);
+    case CreationOutcome::data_folder_in_use:
+        fatal("the web view could not be created: another program uses its data folder, " +
+              platform::utf8_from_wide(data_folder_) + ", with other settings (" + describe_hresult(error) +
+              "). Close that program, then start " + product + " again.");
+    case CreationOutcome::failed:
+        break;
+    }
+    fatal("the web view could not be created in the window: " + describe_hresult(error) + ". " +
+          runtime_download_hint());
+}
+
+void Host::browser_exited(WebViewWindow& window, ICoreWebView2Environment* used) {
+    // Each window of the environment hears of its end: it is counted once.
+    if (used && used == environment_.get() && !browser_exits_.may_restart(RestartLimit::Clock::now())) {
+        fatal("the web view's browser process ended " + std::to_string(RestartLimit::kLosses) +
+              " times within a minute, so " + core_.app().context().identity.product_name +
+              " gives up. Repairing or reinstalling the Microsoft Edge WebView2 Runtime may help; " +
+              runtime_download_hint());
+    }
+    renew_environment(window, used);
+}
+
+void Host::renew_environment(WebViewWindow& window, ICoreWebView2Environment* used) {
+    if (used && used == environment_.get()) environment_.reset();
+    if (environment_) return window.attach(environment_);
+    request_environment();  // environment_ready attaches it
 }
 
 void Host::window_destroyed(WebViewWindow& window) {

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "core/host_core.hpp"
+#include "core/restart_limit.hpp"
 #include "startup/host_builder.hpp"
 #include "webview2/com_ptr.hpp"
 #include "webview2/main_thread_queue.hpp"
+#include "webview2/runtime_failures.hpp"
 #include "webview2/web_view_interfaces.hpp"
 #include "webview2/web_view_runtime.hpp"
 #include "webview2/web_view_window.hpp"
@@ -34,7 +36,14 @@ private:
     Host(HostCoreSetup setup, MainThreadQueue& queue);
 
     void open_window(const WindowSettings& settings);
+    // Asks the runtime for an environment, unless one is on its way.
+    void request_environment();
     void environment_ready(ComPtr<ICoreWebView2Environment> environment);
+    void creation_failed(WebViewWindow& window, ICoreWebView2Environment* used, HRESULT error, int failures);
+    void browser_exited(WebViewWindow& window, ICoreWebView2Environment* used);
+    // `used` no longer serves: a new environment is made (once, however many windows it
+    // served) and attached to the window.
+    void renew_environment(WebViewWindow& window, ICoreWebView2Environment* used);
     void window_destroyed(WebViewWindow& window);
 
     HostCore core_;
@@ -42,7 +51,8 @@ private:
     std::optional<WebViewRuntime> runtime_;
     std::wstring data_folder_;
     bool environment_requested_ = false;
-    ComPtr<ICoreWebView2Environment> environment_;
+    ComPtr<ICoreWebView2Environment> environment_;  // null while a new one is on its way
+    RestartLimit browser_exits_;
     // Windows stay until the process ends: the runtime's handlers hold them.
     std::vector<std::unique_ptr<WebViewWindow>> windows_;
 };

@@ -19,6 +19,8 @@ struct EventToken {
 
 enum ResourceContext : int { kAllResources = 0 };
 enum MoveFocusReason : int { kFocusProgrammatic = 0 };
+// The kinds of ProcessFailed the host acts on; the runtime restarts the others itself.
+enum ProcessFailedKind : int { kBrowserProcessExited = 0, kRenderProcessExited = 1 };
 
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
@@ -30,6 +32,7 @@ struct ICoreWebView2WebResourceResponse;
 struct ICoreWebView2WebMessageReceivedEventArgs;
 struct ICoreWebView2NavigationStartingEventArgs;
 struct ICoreWebView2NewWindowRequestedEventArgs;
+struct ICoreWebView2ProcessFailedEventArgs;
 
 // --- handlers the host implements: IUnknown, then Invoke ---------------------------------
 
@@ -71,6 +74,11 @@ struct ICoreWebView2NavigationStartingEventHandler : IUnknown {
 struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
     static constexpr IID kIid{0xD4C185FE, 0xC81C, 0x4989, {0x97, 0xAF, 0x2D, 0x3F, 0xA7, 0xAB, 0x56, 0x51}};
     virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args) = 0;
+};
+
+struct ICoreWebView2ProcessFailedEventHandler : IUnknown {
+    static constexpr IID kIid{0x79E0AEA4, 0x990B, 0x42D9, {0xAA, 0x1D, 0x0F, 0xCC, 0x2E, 0x5B, 0xC7, 0xF1}};
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) = 0;
 };
 
 // Handed to the entry point: the host fills every slot.
@@ -146,7 +154,8 @@ struct ICoreWebView2 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE unused_remove_ScriptDialogOpening() = 0;
     virtual HRESULT STDMETHODCALLTYPE unused_add_PermissionRequested() = 0;
     virtual HRESULT STDMETHODCALLTYPE unused_remove_PermissionRequested() = 0;
-    virtual HRESULT STDMETHODCALLTYPE unused_add_ProcessFailed() = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                                        EventToken* token) = 0;  // 25
     virtual HRESULT STDMETHODCALLTYPE unused_remove_ProcessFailed() = 0;
     virtual HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
         LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) = 0;  // 27
@@ -154,7 +163,7 @@ struct ICoreWebView2 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
                                                     ICoreWebView2ExecuteScriptCompletedHandler* handler) = 0;  // 29
     virtual HRESULT STDMETHODCALLTYPE unused_CapturePreview() = 0;
-    virtual HRESULT STDMETHODCALLTYPE unused_Reload() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reload() = 0;  // 31
     virtual HRESULT STDMETHODCALLTYPE unused_PostWebMessageAsJson() = 0;
     virtual HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR message) = 0;  // 33
     virtual HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
@@ -238,6 +247,10 @@ struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE unused_put_NewWindow() = 0;
     virtual HRESULT STDMETHODCALLTYPE unused_get_NewWindow() = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;  // 6
+};
+
+struct ICoreWebView2ProcessFailedEventArgs : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(ProcessFailedKind* kind) = 0;  // 3
 };
 
 // The runtime's entry point, exported by name from its EmbeddedBrowserWebView.dll.

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "base/fatal.hpp"
 #include "core/bridge_script.hpp"
@@ -14,7 +15,6 @@
 #include "webview2/local_response.hpp"
 #include "webview2/owned_handles.hpp"
 #include "webview2/page_channel.hpp"
-#include "webview2/runtime_location.hpp"
 #include "platform/wide_text.hpp"
 
 namespace hub::shell::webview {
@@ -150,9 +150,7 @@ LRESULT WebViewWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         if (controller_) controller_->MoveFocus(kFocusProgrammatic);
         return 0;
     case WM_DESTROY:
-        if (controller_) controller_->Close();
-        view_.reset();
-        controller_.reset();
+        drop_web_view();
         window_ = nullptr;
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         events_.destroyed(*this);
@@ -180,24 +178,40 @@ void WebViewWindow::present() {
 void WebViewWindow::attach(ComPtr<ICoreWebView2Environment> environment) {
     if (!window_ || environment_) return;
     environment_ = std::move(environment);
+    const std::uint64_t generation = ++generation_;
     // This object lives until the process ends, so the handlers may hold it.
     auto completed = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-        [this](HRESULT error, ICoreWebView2Controller* controller) {
-            if (FAILED(error) || !controller) {
-                fatal("the web view could not be created in the window: " + describe_hresult(error) + ". " +
-                      runtime_download_hint());
-            }
-            controller_ready(ComPtr<ICoreWebView2Controller>::retain(controller));
+        [this, generation](HRESULT error, ICoreWebView2Controller* controller) {
+            controller_completed(generation, error, controller);
             return S_OK;
         });
-    check(environment_->CreateCoreWebView2Controller(window_, completed.get()), "creating the web view");
+    const HRESULT started = environment_->CreateCoreWebView2Controller(window_, completed.get());
+    if (FAILED(started)) controller_completed(generation, started, nullptr);
+}
+
+void WebViewWindow::controller_completed(std::uint64_t generation, HRESULT error, ICoreWebView2Controller* controller) {
+    if (!current(generation)) {
+        // The window closed, or gave this web view up, while it was being made.
+        if (controller) controller->Close();
+        return;
+    }
+    if (SUCCEEDED(error) && controller) {
+        failed_creations_ = 0;
+        return controller_ready(ComPtr<ICoreWebView2Controller>::retain(controller));
+    }
+    const ComPtr<ICoreWebView2Environment> used = std::exchange(environment_, {});
+    events_.creation_failed(*this, used.get(), FAILED(error) ? error : E_UNEXPECTED, ++failed_creations_);
+}
+
+ComPtr<ICoreWebView2Environment> WebViewWindow::drop_web_view() {
+    if (controller_) controller_->Close();
+    view_.reset();
+    controller_.reset();
+    ++generation_;  // what the old web view still has on its way does nothing
+    return std::exchange(environment_, {});
 }
 
 void WebViewWindow::controller_ready(ComPtr<ICoreWebView2Controller> controller) {
-    if (!window_) {
-        controller->Close();  // the window closed while the web view was being made
-        return;
-    }
     controller_ = std::move(controller);
     check(controller_->get_CoreWebView2(view_.put()), "reaching the web view");
     apply_settings();
@@ -235,6 +249,11 @@ void WebViewWindow::add_event_handlers() {
               [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) { return on_web_message(args); });
     subscribe(&ICoreWebView2::add_WebResourceRequested, "serving the interface",
               [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) { return on_resource_requested(args); });
+    subscribe(&ICoreWebView2::add_ProcessFailed, "watching the runtime's processes",
+              [this](ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) {
+                  // Only the web view shown: an earlier one's news is old.
+                  return sender == view_.get() ? on_process_failed(args) : S_OK;
+              });
     check(view_->AddWebResourceRequestedFilter(wide_from_utf8(local_request_filter()).c_str(), kAllResources),
           "serving the local origin");
 }
@@ -246,7 +265,9 @@ void WebViewWindow::add_page_scripts() {
     if (scripts_pending_ == 0) return navigate();
     for (const auto& script : page_scripts_) {
         auto added = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-            [this](HRESULT error, LPCWSTR) {
+            [this, generation = generation_](HRESULT error, LPCWSTR) {
+                // A web view that is gone, or one going (E_ABORT), takes no page.
+                if (!current(generation) || error == E_ABORT) return S_OK;
                 if (FAILED(error)) fatal("a page script could not be added: " + describe_hresult(error));
                 if (--scripts_pending_ == 0) navigate();
                 return S_OK;
@@ -263,7 +284,7 @@ void WebViewWindow::navigate() {
 HRESULT WebViewWindow::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
     CoTaskText uri;
     if (SUCCEEDED(args->get_Uri(uri.out())) && is_local_origin(utf8_from_wide(uri.text()))) {
-        events_.page_committed(*this);
+        events_.page_gone(*this);
         return S_OK;
     }
     return args->put_Cancel(TRUE);
@@ -297,6 +318,28 @@ HRESULT WebViewWindow::on_resource_requested(ICoreWebView2WebResourceRequestedEv
                                                                  wide_from_utf8(answer.headers).c_str(), response.put());
     if (FAILED(made)) return made;
     return args->put_Response(response.get());
+}
+
+HRESULT WebViewWindow::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+    ProcessFailedKind kind{};
+    if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+    if (kind == kBrowserProcessExited) {
+        // The web view, its controller and their environment no longer work: the host makes a
+        // new environment, and the page starts afresh in a new web view in this window.
+        const ComPtr<ICoreWebView2Environment> used = drop_web_view();
+        events_.page_gone(*this);
+        events_.browser_exited(*this, used.get());
+    } else if (kind == kRenderProcessExited) {
+        // The runtime shows an error page in its place: the page is loaded again.
+        events_.page_gone(*this);
+        const HRESULT reloaded = view_->Reload();
+        if (FAILED(reloaded)) {
+            std::fprintf(stderr, "mirecastle-hub: the page of window \"%s\" could not be loaded again: %s\n",
+                         label_.c_str(), describe_hresult(reloaded).c_str());
+        }
+    }
+    // An unresponsive page may still recover; the runtime restarts its other processes itself.
+    return S_OK;
 }
 
 void WebViewWindow::deliver_batch(std::string_view batch_json, std::function<void()> done) {

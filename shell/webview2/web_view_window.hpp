@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,10 +28,18 @@ public:
         // A message of the page's channel; `page_is_local`: its document is of the local origin.
         std::function<void(WebViewWindow&, std::string_view message, bool page_is_local, std::unique_ptr<PageReply>)>
             invoke;
-        // A new document of the local origin is on its way: the old page's listeners are gone.
-        std::function<void(WebViewWindow&)> page_committed;
+        // The window's page is gone with its listeners: a new document of the local origin is
+        // on its way, or the page's process ended.
+        std::function<void(WebViewWindow&)> page_gone;
         // The window is gone (the object stays until the process ends).
         std::function<void(WebViewWindow&)> destroyed;
+        // The web view could not be made from `used`: its creation completed with `error`, the
+        // `failures`-th in a row. The window waits for an environment to attach.
+        std::function<void(WebViewWindow&, ICoreWebView2Environment* used, HRESULT error, int failures)>
+            creation_failed;
+        // The runtime's browser process ended, and with it the window's web view and `used`.
+        // The window waits for a new environment to attach.
+        std::function<void(WebViewWindow&, ICoreWebView2Environment* used)> browser_exited;
     };
     struct Setup {
         const WindowSettings& settings;
@@ -50,8 +59,9 @@ public:
     const std::string& label() const { return label_; }
     bool open() const { return window_ != nullptr; }
 
-    // Creates the web view in the window from the runtime's environment; it navigates to
-    // the interface once the page scripts are in. Any failure on the way is fatal.
+    // Creates the web view in the window from the runtime's environment, unless the window
+    // has one or is making one; it navigates to the interface once the page scripts are in.
+    // A failed creation is reported; any other failure on the way is fatal.
     void attach(ComPtr<ICoreWebView2Environment> environment);
 
     // Brings the window to the front, restored if it was minimised.
@@ -68,7 +78,13 @@ private:
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
     void fit_web_view(bool minimised);
 
+    // The completion of the creation of web view `generation`.
+    void controller_completed(std::uint64_t generation, HRESULT error, ICoreWebView2Controller* controller);
     void controller_ready(ComPtr<ICoreWebView2Controller> controller);
+    // The window still shows web view `generation`: a callback of one that is gone does nothing.
+    bool current(std::uint64_t generation) const { return window_ && generation == generation_; }
+    // Lets go of the web view (closed) and the environment it came from, which it gives back.
+    ComPtr<ICoreWebView2Environment> drop_web_view();
     void apply_settings();
     void add_event_handlers();
     // Adds a handler for one of the web view's events; the view keeps it until it closes.
@@ -81,6 +97,7 @@ private:
     HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
     HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
     HRESULT on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
+    HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
 
     std::string label_;
     std::string start_path_;  // the file the window opens with
@@ -94,7 +111,10 @@ private:
     WindowIcons icons_;  // outlive the window that shows them
 
     HWND window_ = nullptr;  // null once destroyed
-    ComPtr<ICoreWebView2Environment> environment_;
+    // Counts the web views made in the window, the one being made included.
+    std::uint64_t generation_ = 0;
+    int failed_creations_ = 0;  // in a row
+    ComPtr<ICoreWebView2Environment> environment_;  // of the web view shown or being made
     ComPtr<ICoreWebView2Controller> controller_;
     ComPtr<ICoreWebView2> view_;
 };

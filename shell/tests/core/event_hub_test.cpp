@@ -225,6 +225,38 @@ TEST_F(EventHubTest, ANewPageStartsWithoutListenersAndReleasesWhatWaitedOnTheOld
     EXPECT_EQ(main_page.records(), (std::vector<std::string>{"1:e:1", "9:e:4"}));
 }
 
+// A web view whose process died never finishes its evaluation: the new page in the same
+// window gets its events all the same, and the old evaluation's end, should it still come,
+// releases nothing of the new page's.
+TEST_F(EventHubTest, APageLostWithItsBatchOnItsWayHoldsBackNothingOfTheNextPage) {
+    hub->attach_window("main", main_page.sender());
+    listen("main", "e", 1);
+    emit("e", 1);
+    loop.run_pending();
+    ASSERT_TRUE(main_page.busy());
+
+    hub->reset_window("main");
+    emit("e", 2);  // no page listens: dropped
+    loop.run_pending();
+    listen("main", "e", 9);
+    emit("e", 3);
+    bool answered = false;
+    hub->after_delivered([&] { answered = true; });
+    loop.run_pending();
+    EXPECT_EQ(main_page.records(), (std::vector<std::string>{"1:e:1", "9:e:3"}));
+
+    main_page.finish_next();  // the lost page's evaluation, late
+    EXPECT_FALSE(answered) << "the old page's end released an answer waiting on the new page";
+    emit("e", 4);
+    loop.run_pending();
+    EXPECT_EQ(main_page.batch_count(), 2u) << "a batch went out while the new page's was still on its way";
+    main_page.finish_next();
+    EXPECT_TRUE(answered);
+    ASSERT_EQ(main_page.batch_count(), 3u);
+    main_page.finish_next();
+    EXPECT_EQ(main_page.records(), (std::vector<std::string>{"1:e:1", "9:e:3", "9:e:4"}));
+}
+
 TEST_F(EventHubTest, EmitToReachesOnlyTheTargetWindowAndABarrierWaitsForEveryWindow) {
     Page other_page;
     hub->attach_window("main", main_page.sender());

@@ -196,9 +196,15 @@ if (group === 'window') {
       });
 
       await t.test('the page cannot navigate away from the local origin', async () => {
-        await driver.execute(`location.href = 'https://example.com/'; return 1;`);
-        await sleep(1000);
-        assert.equal(await driver.execute('return location.href'), 'mirecastle-hub://localhost/index.html');
+        // An address with a user name or password is not the local origin's either, though the
+        // engine would show the page it loads under the plain address: the page must stay.
+        for (const address of ['https://example.com/', 'mirecastle-hub://user@localhost/index.html',
+          'mirecastle-hub://user:secret@localhost/index.html']) {
+          await driver.execute(`window.e2eStayed = true; location.href = arguments[0]; return 1;`, [address]);
+          await sleep(1000);
+          assert.deepEqual(await driver.execute('return [location.href, window.e2eStayed === true]'),
+            ['mirecastle-hub://localhost/index.html', true], address);
+        }
       });
 
       await t.test('closing the window ends the program with exit code 0', async () => {

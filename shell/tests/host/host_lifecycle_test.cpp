@@ -1,18 +1,29 @@
 // The host's start-up and exit with real GTK and WebKit (run under Xvfb): plugins in
 // registration order, the set-up step between the window and the ready event, exit code 0
-// when the last window closes.
+// when the last window closes; a page whose web process dies comes back.
 
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "common/json_text.hpp"
 #include "context/app_context.hpp"
+#include "plugins/deep_link.hpp"
+#include "plugins/single_instance_plugin.hpp"
+#include "startup/second_instance.hpp"
 #include "webkitgtk/host.hpp"
 
 namespace hub::shell {
@@ -38,6 +49,12 @@ public:
         setenv("HOME", home_.c_str(), 1);
         setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (home_ + "/cache").c_str(), 1);
+        // The single-instance guard's place: no other instance on the machine is ours.
+        const std::string runtime = home_ + "/runtime";
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("XDG_STATE_HOME", (home_ + "/state").c_str(), 1);
     }
     void TearDown() override {
         if (!home_.empty()) std::filesystem::remove_all(home_);
@@ -192,6 +209,221 @@ TEST(HostLifecycle, AFailingSetUpStepIsFatal) {
         if (host) (*host)->run();
     };
     EXPECT_DEATH(run(), "fatal error: the set-up step failed: registry says no");
+}
+
+// The web process of this program's page: its own child running WebKitWebProcess (other
+// programs on the machine run their own).
+std::optional<pid_t> web_process_child() {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        long parent = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %*c %ld", &parent) != 1 || parent != getpid()) continue;
+        std::error_code error;
+        const auto exe = fs::read_symlink(entry.path() / "exe", error);
+        if (!error && exe.filename() == "WebKitWebProcess") return static_cast<pid_t>(std::stol(name));
+    }
+    return std::nullopt;
+}
+
+WebKitWebView* main_view() {
+    WebKitWebView* view = nullptr;
+    GList* list = gtk_window_list_toplevels();
+    for (GList* item = list; item && !view; item = item->next) {
+        GtkWidget* child = GTK_IS_BIN(item->data) ? gtk_bin_get_child(GTK_BIN(item->data)) : nullptr;
+        if (child && WEBKIT_IS_WEB_VIEW(child)) view = WEBKIT_WEB_VIEW(child);
+    }
+    g_list_free(list);
+    return view;
+}
+
+// Drives the page of window "main" through steps, each a script polled until it yields
+// true (a page that is not there yields false), then an action. Waits are bounded: a step
+// that never comes true ends the program with 1.
+class PageScenario final : public Plugin {
+public:
+    struct Step {
+        std::string until;
+        std::function<void(HostApp&)> then;
+    };
+    explicit PageScenario(std::vector<Step> steps) : steps_(std::move(steps)) {}
+    std::string_view name() const override { return "scenario"; }
+    hub::Status initialise(HostApp& app, PluginRegistrar&) override {
+        app_ = &app;
+        return {};
+    }
+    void on_ready(HostApp&) override {
+        started_ = std::chrono::steady_clock::now();
+        g_timeout_add(50, poll, this);
+    }
+    void on_exit(HostApp&) override { say("exit"); }
+
+private:
+    static gboolean poll(gpointer self) {
+        auto* scenario = static_cast<PageScenario*>(self);
+        if (scenario->next_ == scenario->steps_.size()) return G_SOURCE_REMOVE;
+        if (std::chrono::steady_clock::now() - scenario->started_ > std::chrono::seconds(30)) {
+            say("stuck before: " + scenario->steps_[scenario->next_].until);
+            std::_Exit(1);
+        }
+        if (scenario->evaluating_) return G_SOURCE_CONTINUE;
+        WebKitWebView* view = main_view();
+        if (!view) return G_SOURCE_CONTINUE;
+        scenario->evaluating_ = true;
+        const std::string& script = scenario->steps_[scenario->next_].until;
+        webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, evaluated, scenario);
+        return G_SOURCE_CONTINUE;
+    }
+
+    static void evaluated(GObject* view, GAsyncResult* result, gpointer self) {
+        auto* scenario = static_cast<PageScenario*>(self);
+        scenario->evaluating_ = false;
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        const bool yes = value && jsc_value_to_boolean(value);
+        if (value) g_object_unref(value);
+        if (error) g_error_free(error);
+        if (!yes) return;
+        auto then = scenario->steps_[scenario->next_++].then;
+        scenario->started_ = std::chrono::steady_clock::now();
+        if (then) then(*scenario->app_);
+    }
+
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    bool evaluating_ = false;
+    std::chrono::steady_clock::time_point started_;
+    HostApp* app_ = nullptr;
+};
+
+// A page that has loaded since the last kill, with the bridge.
+constexpr char kFreshPage[] =
+    "document.readyState === 'complete' && !!window.__MIRECASTLE_BRIDGE__ && !window.oldPage";
+
+// The page listens to `event`, counting what it gets in window.counts and keeping the last
+// payload in window.last; true once it listens.
+std::string listen_script(const std::string& event) {
+    return "(() => { const e = " + hub::json::quote(event) +
+           "; window.listening = window.listening || {}; window.counts = window.counts || {}; window.last = window.last || {};"
+           " if (e in window.listening) return window.listening[e];"
+           " window.listening[e] = false; window.counts[e] = 0; const b = window.__MIRECASTLE_BRIDGE__;"
+           " const got = (record) => { window.counts[e]++; window.last[e] = record.payload; };"
+           " b.invoke('event:listen', { event: e, handler: b.registerCallback(got) })"
+           "  .then(() => { window.listening[e] = true; }); return false; })()";
+}
+
+void kill_web_process(HostApp&) {
+    const auto web = web_process_child();
+    if (!web) {
+        say("no web process");
+        std::_Exit(1);
+    }
+    say("killing the web process");
+    kill(*web, SIGKILL);
+}
+
+bool flooding = false;
+
+// Emits "test:flood" from the host, a thousand at a time, while `flooding` holds.
+void flood(HostApp& app) {
+    flooding = true;
+    g_timeout_add(1, +[](gpointer data) -> gboolean {
+        auto& events = static_cast<HostApp*>(data)->events();
+        for (int i = 0; i < 1000 && flooding; ++i) (void)events.emit("test:flood", "1");
+        return flooding ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }, &app);
+}
+
+std::optional<int> later_exit;  // how the later launch ended, once it has
+
+// A later launch of the program with `link`, as the desktop starts it.
+void later_launch(const std::string& link) {
+    char* argv[] = {const_cast<char*>(HUB_PROGRAM), const_cast<char*>(link.c_str()), nullptr};
+    GPid pid = 0;
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid, &error)) {
+        say(std::string("cannot start a later launch: ") + error->message);
+        std::_Exit(1);
+    }
+    g_child_watch_add(pid, +[](GPid child, gint status, gpointer) {
+        later_exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        g_spawn_close_pid(child);
+    }, nullptr);
+}
+
+// Once the later launch has ended: says how, then closes every window.
+void close_after_later_launch(HostApp&) {
+    g_timeout_add(50, +[](gpointer) -> gboolean {
+        if (!later_exit) return G_SOURCE_CONTINUE;
+        say("later launch exited " + std::to_string(*later_exit));
+        GList* list = gtk_window_list_toplevels();
+        for (GList* item = list; item; item = item->next) gtk_widget_destroy(GTK_WIDGET(item->data));
+        g_list_free(list);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+}
+
+// The host as the program wires it for later launches: the single-instance guard hands a
+// later launch's link to the deep-link handler, which publishes it to the page.
+void run_scenario(std::vector<PageScenario::Step> steps) {
+    auto deep_links = std::make_unique<DeepLinkPlugin>();
+    DeepLinkPlugin* links = deep_links.get();
+    HostBuilder builder;
+    builder.add_plugin(std::make_unique<SingleInstancePlugin>(
+        [links](HostApp& app, std::vector<std::string> arguments, std::string working_directory) {
+            on_second_instance(app, *links, std::move(arguments), std::move(working_directory));
+        }));
+    builder.add_plugin(std::move(deep_links));
+    builder.add_plugin(std::make_unique<PageScenario>(std::move(steps)));
+    auto host = Host::build(builder.finish(build_app_context(fixture_ui_files()), {"program"}));
+    if (!host) std::_Exit(3);
+    (*host)->run();
+}
+
+TEST(HostLifecycle, APageWhoseWebProcessDiesIsLoadedAgainAndTakesALaterLaunchsLink) {
+    const auto run = [] {
+        run_scenario({
+            {kFreshPage, [](HostApp&) { say("page loaded"); }},
+            {listen_script("test:flood"), flood},
+            // Events are on their way to the page when its process dies.
+            {"window.counts['test:flood'] > 0", nullptr},
+            {"window.oldPage = true", kill_web_process},
+            {kFreshPage, [](HostApp&) {
+                 say("page back");
+                 flooding = false;
+             }},
+            // Nothing of the old page holds the new one back: a later launch's link reaches it.
+            {listen_script("deep-link://new-url"), [](HostApp&) { later_launch("mirecastle://install?pkg=uv"); }},
+            {"JSON.stringify(window.last['deep-link://new-url']) === '[\"mirecastle://install?pkg=uv\"]'",
+             [](HostApp& app) {
+                 say("the link reached the new page");
+                 close_after_later_launch(app);
+             }},
+        });
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0),
+                "page loaded\n(.|\n)*killing the web process\n(.|\n)*page back\n(.|\n)*"
+                "the link reached the new page\n(.|\n)*later launch exited 0\n(.|\n)*exit\n");
+}
+
+TEST(HostLifecycle, AWebProcessThatKeepsDyingEndsTheProgram) {
+    const auto run = [] {
+        std::vector<PageScenario::Step> steps;
+        for (int i = 0; i < 3; ++i) {
+            steps.push_back({kFreshPage, nullptr});
+            steps.push_back({"window.oldPage = true", kill_web_process});
+        }
+        steps.push_back({kFreshPage, [](HostApp&) { say("loaded a fourth time"); }});
+        run_scenario(std::move(steps));
+    };
+    EXPECT_DEATH(run(), "fatal error: the page of window \"main\" lost its web process 3 times within a minute "
+                        "\\(the last one crashed\\): not loading it again");
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // runtime: the runtime found as an installed one is found, the interface served from the
 // local origin, page messages answered by the backend, events delivered, foreign pages and
 // navigation refused, a later launch's link handed to the running window, the window closed
-// with exit code 0; without a runtime, a message box says what is missing and the process
-// ends through fail-fast. The stand-in records the host's calls in a transcript and plays
+// with exit code 0, also while its web view is being made; a failed creation tried again and
+// the browser process's exit recovered from. Without a runtime, or with failures the program
+// cannot get over, a message box says what is wrong and the process ends through fail-fast. The stand-in records the host's calls in a transcript and plays
 // what "the page" does from a scenario (shell/tests/win/standin_runtime/entry.c).
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host_process.hpp"
@@ -77,6 +80,30 @@ constexpr char kFixedVersionRuntime[] = "1";
 
 std::vector<TranscriptRecord> runtime_starts(const Transcript& transcript) {
     return transcript.all("CreateWebViewEnvironmentWithOptionsInternal");
+}
+
+// The second field of every record named `name`, in order.
+std::vector<std::string> second_fields(const Transcript& transcript, std::string_view name) {
+    std::vector<std::string> out;
+    for (const auto& record : transcript.all(name)) out.push_back(record.size() > 1 ? record[1] : "");
+    return out;
+}
+
+struct Ending {
+    std::optional<DWORD> code;
+    std::optional<MessageBoxSeen> box;
+};
+
+// Waits up to `limit` for the program to end; a message box it shows meanwhile is read and
+// answered, as a user would.
+Ending ending(HostProcess& host, std::chrono::milliseconds limit) {
+    Ending out;
+    eventually([&] {
+        if (!out.box) out.box = answer_message_box(host.id(), 0ms);
+        out.code = host.wait(0ms);
+        return out.code.has_value();
+    }, limit);
+    return out;
 }
 
 // One start, with the per-user data folder named by the application identifier.
@@ -249,6 +276,132 @@ TEST_F(WindowsHost, LaterLaunchBringsTheWindowBackWithItsLink) {
     const int hidden = transcript.find({"put_IsVisible", "0"});
     ASSERT_NE(hidden, -1);
     EXPECT_NE(transcript.find({"put_IsVisible", "1"}, hidden), -1);
+}
+
+// A slow first start: the user closes the window while its web view is being made, and the
+// runtime cancels the creation (E_ABORT, from inside the window's WM_DESTROY). Nothing failed:
+// no box, and exit code 0 as after any close.
+TEST_F(WindowsHost, ClosingTheWindowWhileItsWebViewIsMadeEndsWithZero) {
+    auto host = start({"controller-held 1"});
+    ASSERT_TRUE(host->started());
+    ASSERT_TRUE(eventually([&] { return Transcript(transcript_file()).find({"controller-held"}) != -1; }, 30s));
+    const HWND window = host->window(kWindowClass);
+    ASSERT_NE(window, nullptr);
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+
+    const Ending end = ending(*host, 30s);
+    EXPECT_FALSE(end.box) << utf8(end.box ? end.box->text : L"");
+    EXPECT_EQ(end.code, std::optional<DWORD>(0)) << host->standard_error();
+    const Transcript transcript(transcript_file());
+    EXPECT_EQ(second_fields(transcript, "controller-completed"), std::vector<std::string>{"0x80004004"});
+    EXPECT_EQ(transcript.all("CreateCoreWebView2Controller").size(), 1u) << "a cancelled creation is not tried again";
+}
+
+// The first creation fails and is tried again from a new environment; later the browser
+// process exits with an event on its way to the page (its evaluation never ends) and a new
+// web view in the same window serves the page afresh, whose listeners get the events from
+// then on; a render process that exits has the page loaded again. The window closes with 0.
+TEST_F(WindowsHost, RetriesAFailedCreationAndRecoversFromTheBrowsersExit) {
+    const std::string local = std::string(kOrigin) + "/index.html";
+    std::vector<std::string> steps = {"controller-fails 1 0x80004005"};
+    steps.insert(steps.end(), kPageLoaded.begin(), kPageLoaded.end());
+    steps.insert(steps.end(), {
+        post(local, 1, "event:listen", R"({"event":"hub-test","handler":7})"),
+        "wait-line PostWebMessageAsString\\t1\\s",
+        "mark",
+        // On the same turn of the loop as the event's delivery: its evaluation is under way.
+        post(local, 2, "event:emit", R"({"event":"hub-test","payload":"前"})"),
+        "process-failed browser_process_exited",
+        "wait-line resource-response\\t" + local,
+        post(local, 3, "event:listen", R"({"event":"hub-test","handler":8})"),
+        "wait-line PostWebMessageAsString\\t3\\s",
+        post(local, 4, "event:emit", R"({"event":"hub-test","payload":"后"})"),
+        "wait-line script-executed\\tnull",
+        "mark",
+        "process-failed render_process_exited",
+        "wait-line resource-response\\t" + local,
+        "close",
+    });
+    auto host = start(steps);
+    ASSERT_TRUE(host->started());
+    const Transcript transcript = finished(*host);
+
+    // A new environment for the second creation and one after the browser's exit.
+    const auto starts = runtime_starts(transcript);
+    ASSERT_EQ(starts.size(), 3u);
+    for (const auto& start : starts) EXPECT_EQ(start, started_once(kInstalledRuntime)[0]);
+    EXPECT_EQ(second_fields(transcript, "controller-completed"),
+              (std::vector<std::string>{"0x80004005", "0x00000000", "0x00000000"}));
+    EXPECT_NE(transcript.find({"process-failed", "browser_process_exited", "1"}), -1);
+
+    // The new web view got the page scripts and the page before the events.
+    const int exited = transcript.find({"process-failed", "browser_process_exited"});
+    const int served_again = transcript.find({"resource-response", local, "200"}, exited);
+    ASSERT_NE(served_again, -1);
+    EXPECT_EQ(transcript.all("AddScriptToExecuteOnDocumentCreated").size(), 4u);
+    EXPECT_EQ(transcript.all("Navigate").size(), 2u);
+
+    // The batch on its way when the browser exited never came back; the new page's listener
+    // got the later event all the same.
+    EXPECT_NE(transcript.find({"completion-dropped", "script-executed"}), -1);
+    const auto delivered = transcript.all("ExecuteScript");
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_NE(delivered[0][1].find(R"([[7,\"hub-test\",1,[\"前\"]]])"), std::string::npos) << delivered[0][1];
+    EXPECT_NE(delivered[1][1].find(R"([[8,\"hub-test\",2,[\"后\"]]])"), std::string::npos) << delivered[1][1];
+
+    // After the render process's exit, the page again.
+    const int reloaded = transcript.find({"Reload"});
+    ASSERT_NE(reloaded, -1);
+    EXPECT_GT(reloaded, transcript.find({"process-failed", "render_process_exited", "1"}));
+    EXPECT_NE(transcript.find({"resource-response", local, "200"}, reloaded), -1);
+}
+
+// What the program cannot get over: another program with the web view's data folder (no
+// retry helps), a creation that fails again when tried again, a browser process that keeps
+// exiting. A box says which, then the report goes to standard error and fail-fast ends it.
+TEST_F(WindowsHost, FailuresItCannotGetOverEndOnTheFatalPath) {
+    const std::string local = std::string(kOrigin) + "/index.html";
+    std::vector<std::string> exits = kPageLoaded;
+    for (int i = 0; i < 2; ++i) {
+        exits.insert(exits.end(),
+                     {"mark", "process-failed browser_process_exited", "wait-line resource-response\\t" + local});
+    }
+    exits.push_back("process-failed browser_process_exited");
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;
+        std::vector<std::string> said;
+        std::size_t creations;
+    };
+    const Case cases[] = {
+        {"the data folder in use",
+         {"controller-fails 1 0x8007139F"},
+         {"another program uses its data folder, " + utf8(_wgetenv(L"LOCALAPPDATA")) + "\\com.mirecastle.hub,",
+          "0x8007139F"},
+         1},
+        {"a creation that fails when tried again",
+         {"controller-fails 1 0x80004005", "controller-fails 2 0x80004005"},
+         {"the web view could not be created in the window: 0x80004005",
+          "https://developer.microsoft.com/microsoft-edge/webview2/"},
+         2},
+        {"three browser exits within a minute", exits, {"browser process ended 3 times within a minute"}, 3},
+    };
+    for (const Case& c : cases) {
+        fs::remove(transcript_file());
+        auto host = start(c.steps);
+        ASSERT_TRUE(host->started()) << c.name;
+        const Ending end = ending(*host, 60s);
+        ASSERT_TRUE(end.box) << c.name << ": " << host->standard_error();
+        EXPECT_EQ(end.box->title, L"Mirecastle Hub") << c.name;
+        const std::string text = utf8(end.box->text);
+        for (const auto& part : c.said) EXPECT_NE(text.find(part), std::string::npos) << c.name << ": " << text;
+        EXPECT_EQ(end.code, std::optional<DWORD>(kFailFastStatus)) << c.name;
+        std::string report = host->standard_error();
+        std::erase(report, '\r');
+        EXPECT_NE(report.find("mirecastle-hub: fatal error: " + text), std::string::npos) << c.name << ": " << report;
+        const Transcript transcript(transcript_file());
+        EXPECT_EQ(transcript.all("CreateCoreWebView2Controller").size(), c.creations) << c.name;
+    }
 }
 
 // In a prefix of its own with a 2560 x 1600 screen at 144 DPI and no runtime registered:

@@ -1,6 +1,6 @@
 // The Windows engine's rules that need no window or runtime: what counts as the local
 // origin and how its requests are answered, the channel's framing, which runtime versions
-// the host takes.
+// the host takes, what it does about the failures the runtime reports.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,12 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "webview2/local_origin.hpp"
 #include "webview2/local_response.hpp"
 #include "webview2/page_channel.hpp"
+#include "webview2/runtime_failures.hpp"
 #include "webview2/runtime_version.hpp"
 
 namespace hub::shell {
@@ -102,6 +104,25 @@ TEST(RuntimeVersion, TakesFourPartVersionsFromTheOldestUsableOn) {
         {"131.0.x.70", false},   {" 131.0.2903.70", false},
     };
     for (const auto& [version, usable] : cases) EXPECT_EQ(runtime_version_usable(version), usable) << version;
+}
+
+TEST(RuntimeFailures, ACreationIsTriedOnceMoreUnlessCancelledOrItsDataFolderIsTaken) {
+    const HRESULT taken = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    const HRESULT missing = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    struct Case {
+        HRESULT error;
+        int failures;
+        CreationOutcome outcome;
+    };
+    const Case cases[] = {
+        {E_ABORT, 1, CreationOutcome::cancelled},        {E_ABORT, 2, CreationOutcome::cancelled},
+        {taken, 1, CreationOutcome::data_folder_in_use}, {taken, 2, CreationOutcome::data_folder_in_use},
+        {E_FAIL, 1, CreationOutcome::retry},             {missing, 1, CreationOutcome::retry},
+        {E_FAIL, 2, CreationOutcome::failed},            {missing, 3, CreationOutcome::failed},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(creation_outcome(c.error, c.failures), c.outcome) << std::hex << c.error << " #" << c.failures;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,17 @@
    - Strings out are CoTaskMemAlloc'ed; interfaces out are AddRef'ed. Slots it does not serve
      answer E_NOTIMPL (recorded as `unimplemented`); after Controller.Close the view's calls
      answer HRESULT_FROM_WIN32(ERROR_INVALID_STATE), except Close and remove_*.
+   - Controller creations complete with a new controller, or as the scenario's settings say
+     (below): with a failure and no controller, or held until the parent window is destroyed
+     and then answered with E_ABORT from inside its WM_DESTROY, before DestroyWindow returns
+     (the stand-in puts its own window procedure in front of the parent's meanwhile).
+   - When the browser process exits (the scenario's process-failed browser_process_exited),
+     the web view is closed before ProcessFailed reaches the host's handlers and lets go of
+     them after; its environment makes no more controllers or responses (refused with
+     HRESULT_FROM_WIN32(ERROR_INVALID_STATE)), and completions still on their way for that
+     view never come. The host starts again with a new environment, from the entry point.
+     A render process that exits leaves the view working; Reload navigates to the current
+     source again, as the host's Navigate does.
    - The user data folder (absolute; NULL means "<exe folder>\<exe name>.WebView2") is
      created, as the runtime does; if it cannot be, the environment completes with that error.
    - Host Navigate(uri): NavigationStarting (IsUserInitiated FALSE); unless cancelled, the
@@ -30,8 +41,8 @@
      CreateWebResourceResponse. get_Response before any put_Response makes a 200 "OK"
      response with no headers and no body, which then is the answer. GetDeferral is not served.
    - Event handlers of every add_* slot are kept and recorded; only NavigationStarting,
-     WebResourceRequested, WebMessageReceived and NewWindowRequested ever fire, each handler
-     in the order of registration. Web messages are not delivered while IsWebMessageEnabled
+     WebResourceRequested, WebMessageReceived, NewWindowRequested and ProcessFailed ever fire,
+     each handler in the order of registration. Web messages are not delivered while IsWebMessageEnabled
      is FALSE. Close lets go of every handler.
    - The environment options (if given) are read at once: the four getters of
      ICoreWebView2EnvironmentOptions and, if the object has ICoreWebView2EnvironmentOptions4,
@@ -67,7 +78,7 @@
          IsStatusBarEnabled, AreDevToolsEnabled, AreDefaultContextMenusEnabled,
          AreHostObjectsAllowed, IsZoomControlEnabled, IsBuiltInErrorPageEnabled,
          AreBrowserAcceleratorKeysEnabled)   put_UserAgent <text>
-       Navigate <uri>   NavigateToString <html>
+       Navigate <uri>   NavigateToString <html>   Reload
        AddScriptToExecuteOnDocumentCreated <script>   RemoveScriptToExecuteOnDocumentCreated <id>
        ExecuteScript <script>   PostWebMessageAsJson <json>   PostWebMessageAsString <text>
        AddWebResourceRequestedFilter <uri> <context>
@@ -76,7 +87,9 @@
        put_Uri <uri>   put_Method <method>      (on a resource request)
      Callbacks of the stand-in:
        environment-completed <HRESULT>   controller-completed <HRESULT>
+       controller-held <parent HWND>      (a creation the settings hold: its completion waits)
        script-added <id>   script-executed <result>
+       completion-dropped <script-added|script-executed>  (its browser process exited first)
      The page:
        navigation-starting <uri> <user|host> <allowed|cancelled> <handlers>
        resource-requested <uri> <context> <handlers>
@@ -87,6 +100,7 @@
        new-window <uri> <handled 0|1> <new window given 0|1> <handlers>
        web-message <source> <string|json> <text> <handlers>
        web-message-dropped <source> <text>
+       process-failed <kind> <handlers>
      The scenario:
        scenario-start <path>   step <line> <verb>   capture <name> <value>
        close-window <HWND> [after-failure]   scenario-end <completed|failed>
@@ -99,23 +113,38 @@
    <handlers> is the number of handlers the event was given to. <context> is a resource
    context in lower case: all, document, stylesheet, image, media, font, script,
    xml_http_request, fetch, text_track, event_source, websocket, manifest, signed_exchange,
-   ping, csp_violation_report, other. A response body goes to its own file beside the
+   ping, csp_violation_report, other. <kind> is a process-failed kind in lower case:
+   browser_process_exited, render_process_exited, render_process_unresponsive,
+   frame_render_process_exited, utility_process_exited, sandbox_helper_process_exited,
+   gpu_process_exited, ppapi_plugin_process_exited, ppapi_broker_process_exited,
+   unknown_process_exited. A response body goes to its own file beside the
    transcript, "<transcript file name>.body-<n>", named in the record without its folder.
 
    Records of what the stand-in does are written before the host's handlers run, so the
    host's reactions follow them; navigation-starting and new-window, which carry the
    outcome, are written after.
 
-   Scenario: one step a line, run in order from the host's message loop once the first
-   controller has been handed over (after its completed handler returned). Each step starts
-   once the navigations under way (the host's Navigate, the scenario's navigate) have ended:
-   the document answered, left unanswered or unfiltered, or the navigation cancelled; so the
-   page acts on what it has loaded. Only the first controller of a process gets the
-   scenario. Blank lines and lines starting with # are skipped. A step is a verb and its
+   Scenario: settings and steps, one a line. The file is read when the entry point is first
+   called (after the checks above), and its settings take effect from then on. The steps run
+   in order from the host's message loop once the first controller has been handed over
+   (after its completed handler returned; `scenario-start` is recorded then), and act on the
+   newest web view: one made later (after the browser process exited) takes over from the
+   next step on. Each step starts once the navigations under way in that view (the host's
+   Navigate or Reload, the scenario's navigate) have ended: the document answered, left
+   unanswered or unfiltered, or the navigation cancelled; so the page acts on what it has
+   loaded. Blank lines and lines starting with # are skipped. A line is a verb and its
    fields, separated by spaces or tabs; the last field is the rest of the line, so it may
-   hold spaces (leading ones excepted: write \s). In every field \\ \t \n \r \s (a space)
-   and \$ are escapes, and ${NAME} is a value captured before. A line that does not parse
-   fails the scenario before any step runs.
+   hold spaces (leading ones excepted: write \s). In every field of a step \\ \t \n \r \s
+   (a space) and \$ are escapes, and ${NAME} is a value captured before. A line that does
+   not parse fails the scenario before any step runs (and its settings do not apply).
+   Settings (where they stand does not matter; <n> counts the process's controller creations
+   from 1, refused calls not counted):
+     controller-fails <n> <HRESULT>  the n-th creation completes with the HRESULT (a failure,
+                                     0x8... or a decimal number) and no controller
+     controller-held <n>             the n-th creation is held until its parent window is
+                                     destroyed, then answered E_ABORT from inside its
+                                     WM_DESTROY (one held at a time)
+   Steps:
      request <context> <uri>         the page requests a resource (context: a name above but
                                      all, or its number): WebResourceRequested as described
                                      above; the step ends once the response is read
@@ -130,17 +159,23 @@
      capture <NAME> <before> <after> the text between <before> and the next <after> in the
                                      first document-created script holding both (an empty
                                      <after>: to the script's end) becomes ${NAME}
-     wait-line <text>                until a record written so far, from the first on (its
-                                     fields joined by tabs, unescaped; `step` records are
-                                     not searched), contains <text>
+     wait-line <text>                until a record written so far, from the last mark on
+                                     (from the first record before any mark; its fields
+                                     joined by tabs, unescaped; `step` records are not
+                                     searched), contains <text>
+     mark                            later wait-lines search only the records written from
+                                     here on
      wait-file <path>                until the file exists
      touch <path>                    creates the file (empty) if it is not there
      timeout <milliseconds>          the limit of later waits (10000 at first)
+     process-failed <kind>           one of the runtime's processes failed (kind: a name
+                                     above, or its number): ProcessFailed, with what the
+                                     runtime does (browser_process_exited: see above)
      close                           posts WM_CLOSE to the controller's parent window, as a
                                      user closing it
    A failing step (a wait past its limit, a capture that finds nothing, a step that needs the
    web view after Close, ...) records `failure`, ends the scenario (`scenario-end failed`)
-   and, if the view is still open, posts WM_CLOSE to its parent window so the host ends. */
+   and, if the view's parent window is still there, posts WM_CLOSE to it so the host ends. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -287,6 +322,7 @@ HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(bool check
   if (FAILED(hr)) return record_refusal(method, hr, "changed-mode");
   hr = loop_attach();
   if (FAILED(hr)) return record_refusal(method, hr, hr == RPC_E_WRONG_THREAD ? "wrong-thread" : "no-loop");
+  scenario_load();
   if (options) read_options(options);
 
   EnvironmentCreation* creation = calloc(1, sizeof *creation);

@@ -1,4 +1,4 @@
-/* The argument objects of the three page events other than resource requests. */
+/* The argument objects of the page's events other than resource requests, and of ProcessFailed. */
 #include <stdlib.h>
 
 #include "event_args.h"
@@ -228,4 +228,38 @@ Base* new_window_args_create(LPCWSTR uri) {
 void new_window_args_outcome(Base* args, bool* handled, bool* new_window_given) {
   *handled = NEW_WINDOW(args)->handled != FALSE;
   *new_window_given = NEW_WINDOW(args)->new_window != NULL;
+}
+
+/* ---- ICoreWebView2ProcessFailedEventArgs ------------------------------------------ */
+
+typedef struct ProcessFailedArgs {
+  Shared shared;
+  Base base;
+  int kind;
+} ProcessFailedArgs;
+
+static void process_failed_destroy(Shared* shared) { free(CONTAINER_OF(shared, ProcessFailedArgs, shared)); }
+
+static HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(Base* self, int* kind) {
+  RETURN_IF_WRONG_THREAD("get_ProcessFailedKind");
+  if (!kind) return E_POINTER;
+  *kind = CONTAINER_OF(self, ProcessFailedArgs, base)->kind;
+  return S_OK;
+}
+
+static const Slot process_failed_slots[4] = {
+    IUNKNOWN_SLOTS,
+    [3] = SLOT(get_ProcessFailedKind),
+};
+static const IID* const process_failed_iids[] = {&IID_ProcessFailedEventArgs, NULL};
+const Kind process_failed_args_kind = {"ICoreWebView2ProcessFailedEventArgs", process_failed_slots,
+                                       COUNT_OF(process_failed_slots), process_failed_iids};
+
+Base* process_failed_args_create(int kind) {
+  ProcessFailedArgs* args = calloc(1, sizeof *args);
+  if (!args) return NULL;
+  shared_init(&args->shared, process_failed_destroy);
+  base_init(&args->base, &process_failed_args_kind, &args->shared);
+  args->kind = kind;
+  return &args->base;
 }

@@ -1,4 +1,4 @@
-/* Arguments of NavigationStarting, WebMessageReceived and NewWindowRequested. */
+/* Arguments of NavigationStarting, WebMessageReceived, NewWindowRequested and ProcessFailed. */
 #ifndef STANDIN_EVENT_ARGS_H
 #define STANDIN_EVENT_ARGS_H
 
@@ -13,5 +13,8 @@ Base* message_args_create(LPCWSTR source, LPCWSTR json, LPCWSTR text);
 
 Base* new_window_args_create(LPCWSTR uri);
 void new_window_args_outcome(Base* args, bool* handled, bool* new_window_given);
+
+/* `kind`: a COREWEBVIEW2_PROCESS_FAILED_KIND. */
+Base* process_failed_args_create(int kind);
 
 #endif

@@ -76,13 +76,13 @@ ULONG host_release(IUnknown* object) {
 
 extern const Kind environment_kind, controller_kind, webview_kind, settings_kind,
     resource_args_kind, request_kind, response_kind, headers_kind, message_args_kind,
-    navigation_args_kind, new_window_args_kind;
+    navigation_args_kind, new_window_args_kind, process_failed_args_kind;
 
 bool tables_complete(void) {
   static const Kind* const kinds[] = {
       &environment_kind, &controller_kind, &webview_kind, &settings_kind,
       &resource_args_kind, &request_kind, &response_kind, &headers_kind,
-      &message_args_kind, &navigation_args_kind, &new_window_args_kind,
+      &message_args_kind, &navigation_args_kind, &new_window_args_kind, &process_failed_args_kind,
   };
   bool complete = true;
   for (size_t k = 0; k < COUNT_OF(kinds); ++k) {

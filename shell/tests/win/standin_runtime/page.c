@@ -1,8 +1,10 @@
 /* The page, played out as the runtime plays it: navigations, resource requests that reach
-   the host only through its filters, page messages and requests for new windows. */
+   the host only through its filters, page messages, requests for new windows, and the
+   runtime's processes failing under it. */
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "environment.h"
 #include "event_args.h"
 #include "resource.h"
 #include "view.h"
@@ -214,4 +216,53 @@ void page_post_message(View* view, LPCWSTR source, LPCWSTR text, bool as_json) {
   }
   free(source_text);
   free(message_text);
+}
+
+/* ---- the runtime's processes ------------------------------------------------------ */
+
+static const char* const process_failed_kinds[PROCESS_LAST + 1] = {
+    "browser_process_exited", "render_process_exited", "render_process_unresponsive",
+    "frame_render_process_exited", "utility_process_exited", "sandbox_helper_process_exited",
+    "gpu_process_exited", "ppapi_plugin_process_exited", "ppapi_broker_process_exited",
+    "unknown_process_exited",
+};
+
+const char* process_failed_kind_name(int kind) {
+  return kind >= 0 && kind <= PROCESS_LAST ? process_failed_kinds[kind] : "unknown";
+}
+
+bool process_failed_kind_parse(const char* text, int* kind) {
+  for (int i = 0; i <= PROCESS_LAST; ++i) {
+    if (_stricmp(text, process_failed_kinds[i]) == 0) {
+      *kind = i;
+      return true;
+    }
+  }
+  char* end = NULL;
+  long number = strtol(text, &end, 10);
+  if (!*text || *end || number < 0 || number > PROCESS_LAST) return false;
+  *kind = (int)number;
+  return true;
+}
+
+void page_process_failed(View* view, int kind) {
+  Base* args = process_failed_args_create(kind);
+  if (!args) return;
+  const HandlerList* handlers = &view->webview_events[EVENT_ProcessFailed];
+  char count[24];
+  count_text(handlers->count, count);
+  RECORD("process-failed", process_failed_kind_name(kind), count);
+  view_add_ref(view);
+  bool browser = kind == PROCESS_BROWSER_EXITED;
+  if (browser) {
+    /* Closed before the host hears of it: nothing of the view, its controller or its
+       environment works in the handlers. */
+    view->closed = true;
+    view->browser_exited = true;
+    environment_browser_exited(view->environment);
+  }
+  handlers_invoke(handlers, &view->webview, args);
+  if (browser) view_close(view);
+  base_release(args);
+  view_release(view);
 }

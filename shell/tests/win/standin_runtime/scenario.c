@@ -1,5 +1,6 @@
 /* The scenario: what the page does, one step a line, run in order from the host's message
-   loop once the first web view exists. The step syntax is described in entry.c. */
+   loop once the first web view exists, and settings for how controller creations complete.
+   The syntax is described in entry.c. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -9,7 +10,8 @@
 
 typedef enum Verb {
   VERB_REQUEST, VERB_NAVIGATE, VERB_NEW_WINDOW, VERB_POST_STRING, VERB_POST_JSON, VERB_CAPTURE,
-  VERB_WAIT_LINE, VERB_WAIT_FILE, VERB_TOUCH, VERB_TIMEOUT, VERB_CLOSE
+  VERB_WAIT_LINE, VERB_WAIT_FILE, VERB_MARK, VERB_TOUCH, VERB_TIMEOUT, VERB_PROCESS_FAILED,
+  VERB_CLOSE, SETTING_CONTROLLER_FAILS, SETTING_CONTROLLER_HELD
 } Verb;
 
 #define MAX_FIELDS 3
@@ -19,19 +21,31 @@ static const struct {
   Verb verb;
   int fields;
   bool needs_view;  /* refused once the host has closed the web view */
+  bool setting;     /* not a step: read when the scenario is loaded */
 } verbs[] = {
-    {"request", VERB_REQUEST, 2, true},       {"navigate", VERB_NAVIGATE, 1, true},
-    {"new-window", VERB_NEW_WINDOW, 1, true}, {"post-string", VERB_POST_STRING, 2, true},
-    {"post-json", VERB_POST_JSON, 2, true},   {"capture", VERB_CAPTURE, 3, false},
-    {"wait-line", VERB_WAIT_LINE, 1, false},  {"wait-file", VERB_WAIT_FILE, 1, false},
-    {"touch", VERB_TOUCH, 1, false},          {"timeout", VERB_TIMEOUT, 1, false},
-    {"close", VERB_CLOSE, 0, true},
+    {"request", VERB_REQUEST, 2, true, false},
+    {"navigate", VERB_NAVIGATE, 1, true, false},
+    {"new-window", VERB_NEW_WINDOW, 1, true, false},
+    {"post-string", VERB_POST_STRING, 2, true, false},
+    {"post-json", VERB_POST_JSON, 2, true, false},
+    {"capture", VERB_CAPTURE, 3, false, false},
+    {"wait-line", VERB_WAIT_LINE, 1, false, false},
+    {"wait-file", VERB_WAIT_FILE, 1, false, false},
+    {"mark", VERB_MARK, 0, false, false},
+    {"touch", VERB_TOUCH, 1, false, false},
+    {"timeout", VERB_TIMEOUT, 1, false, false},
+    {"process-failed", VERB_PROCESS_FAILED, 1, true, false},
+    {"close", VERB_CLOSE, 0, true, false},
+    {"controller-fails", SETTING_CONTROLLER_FAILS, 2, false, true},
+    {"controller-held", SETTING_CONTROLLER_HELD, 1, false, true},
 };
 
 typedef struct Step {
   int line;
   size_t kind;  /* index into verbs */
   char* fields[MAX_FIELDS];
+  unsigned creation;  /* a setting's: the controller creation it is about */
+  HRESULT result;     /* controller-fails: what that creation completes with */
 } Step;
 
 typedef struct Capture {
@@ -40,14 +54,19 @@ typedef struct Capture {
 } Capture;
 
 static struct {
+  bool loaded;
+  WCHAR* path;            /* NULL: no scenario */
+  int load_failure_line;  /* the file did not load: where and why, told when the steps would begin */
+  char* load_failure;
   bool begun;
-  View* view;
+  View* view;             /* the newest web view, while steps run */
   Step* steps;
   size_t count;
   size_t next;
   Capture* captures;
   size_t capture_count;
   UINT timeout;           /* milliseconds a wait may take */
+  size_t mark;            /* waits search the transcript from this record on */
   const Step* waiting;    /* the wait step under way */
   char* wait_text;        /* what it waits for: a text of the transcript, or */
   WCHAR* wait_path;       /* a file */
@@ -64,7 +83,7 @@ static void finish(bool completed) {
   scenario.view = NULL;
   scenario.next = scenario.count;
   /* A failed scenario closes the window, so the host ends instead of waiting for ever. */
-  if (view && !completed && !view->closed && view->parent) {
+  if (view && !completed && view->parent && IsWindow(view->parent)) {
     char window[24];
     hex_of((uintptr_t)view->parent, window, sizeof window);
     RECORD("close-window", window, "after-failure");
@@ -73,12 +92,18 @@ static void finish(bool completed) {
   if (view) view_release(view);
 }
 
-static void fail(int line, const char* format, const char* detail) {
-  char where[16];
-  snprintf(where, sizeof where, "%d", line);
+/* `format` with `detail` put in for its %s; malloc'ed. */
+static char* message_of(const char* format, const char* detail) {
   size_t size = strlen(format) + (detail ? strlen(detail) : 0) + 1;
   char* message = malloc(size);
   if (message) snprintf(message, size, format, detail ? detail : "");
+  return message;
+}
+
+static void fail(int line, const char* format, const char* detail) {
+  char where[16];
+  snprintf(where, sizeof where, "%d", line);
+  char* message = message_of(format, detail);
   RECORD("failure", where, message ? message : format);
   free(message);
   finish(false);
@@ -232,16 +257,37 @@ static bool parse_line(char* text, int line, Step* step, const char** error, cha
     snprintf(detail, detail_size, "%s", verbs[step->kind].name);
     return false;
   }
+  if (!verbs[step->kind].setting) return true;
+  /* Settings are read now: their fields are plain. */
+  char* end = NULL;
+  unsigned long number = strtoul(step->fields[0], &end, 10);
+  if (!*step->fields[0] || *end || number == 0 || number > 1000000) {
+    *error = "not the number of a controller creation (1, 2, ...): %s";
+    snprintf(detail, detail_size, "%s", step->fields[0]);
+    return false;
+  }
+  step->creation = (unsigned)number;
+  if (verbs[step->kind].verb == SETTING_CONTROLLER_FAILS) {
+    unsigned long long code = strtoull(step->fields[1], &end, 0);
+    if (!*step->fields[1] || *end || code > 0xFFFFFFFFull || !FAILED((HRESULT)(ULONG)code)) {
+      *error = "not a failure's HRESULT (0x8...): %s";
+      snprintf(detail, detail_size, "%s", step->fields[1]);
+      return false;
+    }
+    step->result = (HRESULT)(ULONG)code;
+  }
   return true;
 }
 
+/* Reads the steps and settings; a file that does not load keeps its failure for later. */
 static bool load(LPCWSTR path) {
   size_t size = 0;
   char* data = read_file(path, &size);
   if (!data) {
     char code[16];
     snprintf(code, sizeof code, "%lu", GetLastError());
-    fail(0, "cannot read the scenario file (os error %s)", code);
+    scenario.load_failure_line = 0;
+    scenario.load_failure = message_of("cannot read the scenario file (os error %s)", code);
     return false;
   }
   char* text = data;
@@ -265,7 +311,8 @@ static bool load(LPCWSTR path) {
       char detail[256] = "";
       if (!parse_line(first, line, step, &error, detail, sizeof detail)) {
         free(data);
-        fail(line, error, detail);
+        scenario.load_failure_line = line;
+        scenario.load_failure = message_of(error, detail);
         return false;
       }
     }
@@ -292,7 +339,7 @@ static void wait_begin(const Step* step, char* text, WCHAR* path) {
 static void wait_poll(void* unused) {
   (void)unused;
   bool met = scenario.wait_path ? GetFileAttributesW(scenario.wait_path) != INVALID_FILE_ATTRIBUTES
-                                : transcript_contains(scenario.wait_text);
+                                : transcript_contains(scenario.wait_text, scenario.mark);
   if (!met && GetTickCount64() - scenario.wait_began < scenario.timeout) {
     loop_after(20, wait_poll, NULL);
     return;
@@ -384,6 +431,24 @@ static void run_step(const Step* step, char** value) {
       wait_begin(step, text, path);
       break;
     }
+    case VERB_MARK:
+      scenario.mark = transcript_count();
+      step_done(NULL);
+      break;
+    case VERB_PROCESS_FAILED: {
+      int kind = 0;
+      if (!process_failed_kind_parse(value[0], &kind)) {
+        fail(step->line, "not a kind of process failure: %s", value[0]);
+      } else {
+        page_process_failed(view, kind);
+        step_done(NULL);
+      }
+      break;
+    }
+    case SETTING_CONTROLLER_FAILS:
+    case SETTING_CONTROLLER_HELD:
+      step_done(NULL);  /* never run: settings are skipped */
+      break;
     case VERB_TOUCH: {
       HANDLE file = CreateFileW(wide[0], GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -435,6 +500,10 @@ static void run_next(void* unused) {
     return;
   }
   const Step* step = &scenario.steps[scenario.next++];
+  if (verbs[step->kind].setting) {
+    run_next(NULL);
+    return;
+  }
   char line[16];
   snprintf(line, sizeof line, "%d", step->line);
   RECORD("step", line, verbs[step->kind].name);
@@ -457,9 +526,9 @@ static void run_next(void* unused) {
   for (int f = 0; f < MAX_FIELDS; ++f) free(value[f]);
 }
 
-void scenario_begin(View* view) {
-  if (scenario.begun) return;
-  scenario.begun = true;
+void scenario_load(void) {
+  if (scenario.loaded) return;
+  scenario.loaded = true;
   DWORD size = GetEnvironmentVariableW(L"HUB_STANDIN_SCENARIO", NULL, 0);
   if (size == 0) return;
   WCHAR* path = malloc(size * sizeof(WCHAR));
@@ -467,9 +536,40 @@ void scenario_begin(View* view) {
     free(path);
     return;
   }
-  record_text("scenario-start", path);
+  scenario.path = path;
+  load(path);
+}
+
+void scenario_creation(unsigned number, HRESULT* result, bool* held) {
+  *result = S_OK;
+  *held = false;
+  if (scenario.load_failure) return;
+  for (size_t i = 0; i < scenario.count; ++i) {
+    const Step* step = &scenario.steps[i];
+    if (!verbs[step->kind].setting || step->creation != number) continue;
+    if (verbs[step->kind].verb == SETTING_CONTROLLER_FAILS) *result = step->result;
+    if (verbs[step->kind].verb == SETTING_CONTROLLER_HELD) *held = true;
+  }
+}
+
+void scenario_begin(View* view) {
+  if (scenario.begun) {
+    /* Steps under way go on in the newest web view (one made after the browser exited). */
+    if (scenario.view && scenario.view != view) {
+      view_add_ref(view);
+      view_release(scenario.view);
+      scenario.view = view;
+    }
+    return;
+  }
+  scenario.begun = true;
+  if (!scenario.path) return;
+  record_text("scenario-start", scenario.path);
   view_add_ref(view);
   scenario.view = view;
-  if (load(path)) loop_post(run_next, NULL);
-  free(path);
+  if (scenario.load_failure) {
+    fail(scenario.load_failure_line, "%s", scenario.load_failure);
+  } else {
+    loop_post(run_next, NULL);
+  }
 }

@@ -89,6 +89,7 @@ extern const IID IID_HttpRequestHeaders;
 extern const IID IID_WebMessageReceivedEventArgs;
 extern const IID IID_NavigationStartingEventArgs;
 extern const IID IID_NewWindowRequestedEventArgs;
+extern const IID IID_ProcessFailedEventArgs;
 
 /* ---- the message loop of the host's thread ----------------------------------------- */
 
@@ -126,9 +127,12 @@ HRESULT record_refusal(const char* method, HRESULT hr, const char* reason);
    "<transcript>.body-<n>"; `name` gets that file's name without its folder ("-" when
    nothing could be written). */
 bool transcript_body(const void* data, size_t size, char* name, size_t name_size);
-/* True when a record written so far (fields joined by tabs, unescaped) contains `text`;
-   scenario bookkeeping (`step` records) is not searched. */
-bool transcript_contains(const char* text);
+/* True when a record written so far, from the `from`-th on (counting from 0), contains
+   `text` (fields joined by tabs, unescaped); scenario bookkeeping (`step` records) is neither
+   searched nor counted. */
+bool transcript_contains(const char* text, size_t from);
+/* The number of records written so far, as transcript_contains counts them. */
+size_t transcript_count(void);
 
 /* ---- text -------------------------------------------------------------------------- */
 

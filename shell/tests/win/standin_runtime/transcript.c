@@ -158,11 +158,19 @@ bool transcript_body(const void* data, size_t size, char* name, size_t name_size
   return written;
 }
 
-bool transcript_contains(const char* text) {
+bool transcript_contains(const char* text, size_t from) {
   open_once();
   EnterCriticalSection(&lock);
   bool found = false;
-  for (size_t i = 0; i < kept_count && !found; ++i) found = strstr(kept[i], text) != NULL;
+  for (size_t i = from; i < kept_count && !found; ++i) found = strstr(kept[i], text) != NULL;
   LeaveCriticalSection(&lock);
   return found;
+}
+
+size_t transcript_count(void) {
+  open_once();
+  EnterCriticalSection(&lock);
+  size_t count = kept_count;
+  LeaveCriticalSection(&lock);
+  return count;
 }

@@ -33,6 +33,9 @@ enum Setting {
 /* COREWEBVIEW2_WEB_RESOURCE_CONTEXT */
 enum { RESOURCE_ALL = 0, RESOURCE_DOCUMENT = 1, RESOURCE_LAST = 16 };
 
+/* COREWEBVIEW2_PROCESS_FAILED_KIND */
+enum { PROCESS_BROWSER_EXITED = 0, PROCESS_RENDER_EXITED = 1, PROCESS_LAST = 9 };
+
 typedef struct Filter {
   WCHAR* uri;
   int context;
@@ -54,6 +57,7 @@ typedef struct View {
   BOOL visible;
   double zoom;
   bool closed;
+  bool browser_exited;  /* its browser process is gone: completions under way never come */
   int loading;  /* navigations under way: scenario steps wait for them */
   HandlerList webview_events[WEBVIEW_EVENT_COUNT];
   HandlerList controller_events[CONTROLLER_EVENT_COUNT];
@@ -105,10 +109,17 @@ void page_navigate(View* view, LPCWSTR uri, bool user_initiated, Continuation th
 void page_request(View* view, LPCWSTR uri, int context, Continuation then);
 void page_new_window(View* view, LPCWSTR uri);
 void page_post_message(View* view, LPCWSTR source, LPCWSTR text, bool as_json);
+/* One of the runtime's processes failed: ProcessFailed. When the browser process exited, the
+   view, its controller and its environment stop working first, and the view lets go of its
+   handlers after. */
+void page_process_failed(View* view, int kind);
 
 /* Resource contexts by name: "document", "script", ... or a number. */
 const char* context_name(int context);
 bool context_parse(const char* text, int* context);
+/* Process-failed kinds by name: "browser_process_exited", ... or a number. */
+const char* process_failed_kind_name(int kind);
+bool process_failed_kind_parse(const char* text, int* kind);
 
 extern const Kind controller_kind, webview_kind, settings_kind;
 

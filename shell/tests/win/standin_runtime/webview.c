@@ -10,6 +10,7 @@
 typedef HRESULT(STDMETHODCALLTYPE* TextInvoke)(IUnknown* handler, HRESULT error, LPCWSTR result);
 
 typedef struct Completion {
+  View* view;
   IUnknown* handler;
   WCHAR* result;
   const char* record;
@@ -17,22 +18,30 @@ typedef struct Completion {
 
 static void complete(void* data) {
   Completion* completion = data;
-  record_text(completion->record, completion->result);
-  HOST_SLOT(completion->handler, 3, TextInvoke)(completion->handler, S_OK, completion->result);
+  /* The browser process that would have answered is gone. */
+  if (completion->view->browser_exited) {
+    RECORD("completion-dropped", completion->record);
+  } else {
+    record_text(completion->record, completion->result);
+    HOST_SLOT(completion->handler, 3, TextInvoke)(completion->handler, S_OK, completion->result);
+  }
   host_release(completion->handler);
+  view_release(completion->view);
   free(completion->result);
   free(completion);
 }
 
 /* Calls the handler's Invoke(S_OK, result) from the loop, if there is a handler. */
-static HRESULT post_completion(IUnknown* handler, LPCWSTR result, const char* record) {
+static HRESULT post_completion(View* view, IUnknown* handler, LPCWSTR result, const char* record) {
   if (!handler) return S_OK;
   Completion* completion = calloc(1, sizeof *completion);
   if (!completion || !(completion->result = wide_dup(result))) {
     free(completion);
     return E_OUTOFMEMORY;
   }
+  view_add_ref(view);
   host_add_ref(handler);
+  completion->view = view;
   completion->handler = handler;
   completion->record = record;
   loop_post(complete, completion);
@@ -71,11 +80,8 @@ static HRESULT STDMETHODCALLTYPE get_Source(Base* self, LPWSTR* uri) {
   return out_string(view->source, uri);
 }
 
-static HRESULT STDMETHODCALLTYPE Navigate(Base* self, LPCWSTR uri) {
-  View* view = view_of_webview(self);
-  RETURN_IF_REFUSED(view, "Navigate");
-  if (!uri) return record_refusal("Navigate", E_INVALIDARG, "null-uri");
-  record_text("Navigate", uri);
+/* Navigates the view later, from the loop, as the host's Navigate does. */
+static HRESULT navigate_from_host(View* view, LPCWSTR uri) {
   Navigation* navigation = calloc(1, sizeof *navigation);
   if (!navigation || !(navigation->uri = wide_dup(uri))) {
     free(navigation);
@@ -86,6 +92,22 @@ static HRESULT STDMETHODCALLTYPE Navigate(Base* self, LPCWSTR uri) {
   ++view->loading;
   loop_post(navigate_later, navigation);
   return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE Navigate(Base* self, LPCWSTR uri) {
+  View* view = view_of_webview(self);
+  RETURN_IF_REFUSED(view, "Navigate");
+  if (!uri) return record_refusal("Navigate", E_INVALIDARG, "null-uri");
+  record_text("Navigate", uri);
+  return navigate_from_host(view, uri);
+}
+
+/* The current source again, as a navigation of the host's. */
+static HRESULT STDMETHODCALLTYPE Reload(Base* self) {
+  View* view = view_of_webview(self);
+  RETURN_IF_REFUSED(view, "Reload");
+  RECORD("Reload");
+  return navigate_from_host(view, view->source);
 }
 
 static HRESULT STDMETHODCALLTYPE NavigateToString(Base* self, LPCWSTR html) {
@@ -118,7 +140,7 @@ static HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(Base* self,
   }
   ++view->script_count;
   record_text(method, script);
-  return post_completion(handler, id, "script-added");
+  return post_completion(view, handler, id, "script-added");
 }
 
 static HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(Base* self, LPCWSTR id) {
@@ -143,7 +165,7 @@ static HRESULT STDMETHODCALLTYPE ExecuteScript(Base* self, LPCWSTR script, IUnkn
   RETURN_IF_REFUSED(view, "ExecuteScript");
   if (!script) return record_refusal("ExecuteScript", E_INVALIDARG, "null-script");
   record_text("ExecuteScript", script);
-  return post_completion(handler, L"null", "script-executed");
+  return post_completion(view, handler, L"null", "script-executed");
 }
 
 static HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(Base* self, LPCWSTR json) {
@@ -222,7 +244,6 @@ EVENT_SLOTS(webview, view_of_webview, webview_events, WebResourceRequested)
 EVENT_SLOTS(webview, view_of_webview, webview_events, WindowCloseRequested)
 
 UNUSED_SLOT(webview, 30, "CapturePreview")
-UNUSED_SLOT(webview, 31, "Reload")
 UNUSED_SLOT(webview, 36, "CallDevToolsProtocolMethod")
 UNUSED_SLOT(webview, 37, "get_BrowserProcessId")
 UNUSED_SLOT(webview, 38, "get_CanGoBack")
@@ -267,7 +288,7 @@ static const Slot slots[61] = {
     [28] = SLOT(RemoveScriptToExecuteOnDocumentCreated),
     [29] = SLOT(ExecuteScript),
     [30] = SLOT(webview_slot_30),
-    [31] = SLOT(webview_slot_31),
+    [31] = SLOT(Reload),
     [32] = SLOT(PostWebMessageAsJson),
     [33] = SLOT(PostWebMessageAsString),
     [34] = SLOT(webview_add_WebMessageReceived),

@@ -147,13 +147,29 @@ TEST_F(ProgramResources, ManifestIsTheCommonControlsDependencyAlone) {
     }
 }
 
-TEST(ProgramImage, IsAWindowsGuiProgram) {
-    const std::string image = read_file(program);
-    const auto headers = little_endian_at<LONG>(image, offsetof(IMAGE_DOS_HEADER, e_lfanew));
-    ASSERT_EQ(little_endian_at<DWORD>(image, headers), IMAGE_NT_SIGNATURE);
-    EXPECT_EQ(little_endian_at<WORD>(image, headers + offsetof(IMAGE_NT_HEADERS64, OptionalHeader.Subsystem)),
-              IMAGE_SUBSYSTEM_WINDOWS_GUI)
+class ProgramImage : public ::testing::Test {
+protected:
+    template <typename T>
+    T optional_header_field(std::size_t offset) const {
+        return little_endian_at<T>(image_, headers_ + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + offset);
+    }
+
+    const std::string image_ = read_file(program);
+    const std::size_t headers_ = static_cast<std::size_t>(little_endian_at<LONG>(image_, offsetof(IMAGE_DOS_HEADER, e_lfanew)));
+};
+
+TEST_F(ProgramImage, IsAWindowsGuiProgram) {
+    ASSERT_EQ(little_endian_at<DWORD>(image_, headers_), IMAGE_NT_SIGNATURE);
+    EXPECT_EQ(optional_header_field<WORD>(offsetof(IMAGE_OPTIONAL_HEADER64, Subsystem)), IMAGE_SUBSYSTEM_WINDOWS_GUI)
         << "no console window";
+}
+
+// The main thread's stack: the executable's default on Windows, not the 2 MiB MinGW's
+// linker would give.
+TEST_F(ProgramImage, ReservesOneMiBForTheMainThreadsStack) {
+    ASSERT_EQ(little_endian_at<DWORD>(image_, headers_), IMAGE_NT_SIGNATURE);
+    ASSERT_EQ(optional_header_field<WORD>(offsetof(IMAGE_OPTIONAL_HEADER64, Magic)), IMAGE_NT_OPTIONAL_HDR64_MAGIC);
+    EXPECT_EQ(optional_header_field<ULONGLONG>(offsetof(IMAGE_OPTIONAL_HEADER64, SizeOfStackReserve)), 1048576u);
 }
 
 }  // namespace
