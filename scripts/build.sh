@@ -2,11 +2,23 @@
 # Builds the interface and every C++ target into build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Runs a step with its progress held back; its warnings (standard error) show, and on failure
+# so does everything it printed (ninja prints the compiler's errors on standard output).
+quietly() {
+  local out status=0
+  out=$(mktemp)
+  "$@" >"$out" || status=$?
+  ((status == 0)) || { cat "$out"; echo "build: failed: $*"; } >&2
+  rm -f "$out"
+  return "$status"
+}
+
 (cd ui && npm run --silent build)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUB_WERROR=ON >/dev/null
+quietly cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUB_WERROR=ON
 # The interface's start page, drawn into its index.html with the backend's own catalogue.
-cmake --build build --target hub-invoke >/dev/null
-answer=$(build/backend/hub-invoke list_tools)
+quietly cmake --build build --target hub-invoke
+answer=$(build/backend/hub-invoke list_tools) || { echo "build: hub-invoke list_tools: $answer" >&2; exit 1; }
 printf '%s' "${answer#ok }" >build/catalogue.json
 (cd ui && node tools/prerender.mjs ../build/catalogue.json)
 cmake --build build

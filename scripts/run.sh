@@ -4,8 +4,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-if [ -x build/shell/mirecastle-hub ]; then
-  exec build/shell/mirecastle-hub "$@"
+program=build/shell/mirecastle-hub
+# A build configured without the window may still hold an older program: never start that.
+if grep -qx 'HUB_BUILD_SHELL:BOOL=OFF' build/CMakeCache.txt; then
+  echo "run: $program is not built: build/ is configured without the window (HUB_BUILD_SHELL=OFF);" \
+    "turn it on with: cmake -B build -DHUB_BUILD_SHELL=ON" >&2
+  exit 1
 fi
-# Without the window, show the backend at work: the catalogue as the interface gets it.
-exec build/backend/hub-invoke list_tools
+if [ ! -x "$program" ]; then
+  echo "run: $program is missing after the build; scripts/build.sh's output above tells why" >&2
+  exit 1
+fi
+exec "$program" "$@"

@@ -14,6 +14,12 @@ scripts/build.sh
 
 status=0
 ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
+# ctest lists a skipped test without its reason: say what each window test lacked.
+ctest_log=build/Testing/Temporary/LastTest.log
+if [ -f "$ctest_log" ]; then
+  awk '/^[0-9]+\/[0-9]+ Test: /{name=$3} sub(/^warning: skipped: /, ""){print "test: warning: " name " skipped: " $0}' \
+    "$ctest_log" >&2
+fi
 (cd ui && npm run --silent test) || status=1
 # The unit tests again under AddressSanitizer, UndefinedBehaviorSanitizer and
 # ThreadSanitizer, and the fuzz targets for a bounded time.

@@ -4,6 +4,8 @@
 
 namespace hub {
 
+// `save_config` keeps the name the interface calls it by. It stores a named provider profile
+// in our configs.json; the tool's settings file is written by `write_config`.
 CommandOutcome save_config_command(const CommandCall& call) {
     auto args = read_arguments(call, string_argument("name"), env_map_argument("env"));
     if (!args) return args.failure();

@@ -4,6 +4,8 @@
 
 namespace hub {
 
+// `write_config` keeps the name the interface calls it by. It writes the provider settings
+// into the tool's own settings file; the named profiles of configs.json are `save_config`'s.
 CommandOutcome write_config_command(const CommandCall& call) {
     auto args = read_arguments(call, string_argument("target"), env_map_argument("env"), u32_argument("keepRecent"));
     if (!args) return args.failure();

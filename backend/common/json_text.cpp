@@ -1,7 +1,7 @@
 #include "common/json_text.hpp"
 
 #include "text/byte_words.hpp"
-#include "common/unicode_text.hpp"
+#include "common/unicode.hpp"
 #include "text/utf8.hpp"
 
 namespace hub::json {

@@ -1,6 +1,6 @@
 #include "contract/event_names.hpp"
 
-#include "common/unicode_text.hpp"
+#include "common/unicode.hpp"
 #include "text/utf8.hpp"
 
 namespace hub {
@@ -11,7 +11,7 @@ bool is_valid_event_name(std::string_view name) {
         const auto d = utf8::decode_front(name);
         if (!d) return false;
         const char32_t c = d->cp;
-        if (!(text::is_letter_or_digit(c) || c == '-' || c == '/' || c == ':' || c == '_')) return false;
+        if (!(unicode::is_letter_or_digit(c) || c == '-' || c == '/' || c == ':' || c == '_')) return false;
         name.remove_prefix(d->length);
     }
     return true;

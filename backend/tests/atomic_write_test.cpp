@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::StartsWith;
-using testing::read_bytes;
-using testing::ScratchDirectory;
+using test_support::read_bytes;
+using test_support::ScratchDirectory;
 
 // The new document is larger than the limit, the old one and its backup are not.
 constexpr rlim_t kFileSizeLimit = 64 * 1024;
@@ -81,7 +81,7 @@ TEST(AtomicWrite, AFailedWriteLeavesConfigsJsonAndNoTemporaryFile) {
                                                     profile.path().string(), true);
     EXPECT_EQ(run.exit_code, 1) << "the command rejects";
     EXPECT_EQ(read_bytes(configs), old_text);
-    EXPECT_EQ(testing::entry_names(configs.parent_path()), (std::set<std::string>{"configs.json", ".configs.json.lock"}));
+    EXPECT_EQ(test_support::entry_names(configs.parent_path()), (std::set<std::string>{"configs.json", ".configs.json.lock"}));
 }
 
 }  // namespace

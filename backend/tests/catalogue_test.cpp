@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <regex>
+#include <set>
 
+#include "commands/progress_events.hpp"
 #include "common/json_text.hpp"
+#include "contract/event_names.hpp"
 #include "engine/catalogue/catalogue.hpp"
 #include "support/scratch_directory.hpp"
 
@@ -22,42 +25,57 @@ TEST(Catalogue, UvEntryIsWrittenByteForByte) {
     EXPECT_NE(text.find(kUvEntry), std::string::npos) << text;
 }
 
-TEST(Catalogue, SeventeenEntriesInCatalogueOrder) {
+// Every tool can be named in a call and reports its install under an event name the host
+// accepts: ids are unique, found by lookup, and keep to the event names' characters.
+TEST(Catalogue, EveryIdFindsItsToolAndNamesAProgressEventTheHostAccepts) {
     const auto tools = tool_catalogue();
-    std::vector<std::string> ids;
-    for (const auto& t : tools) ids.push_back(t.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"claude-code", "pi", "chrome", "vlc", "nanazip", "steam",
-                                             "deepseek-harness", "dbeaver", "docker", "gh", "uv", "vscode-install",
-                                             "git-config", "terminal-config", "volume-keys", "antigravity", "wsl"}));
+    ASSERT_FALSE(tools.empty());
+    std::set<std::string> ids;
+    for (const auto& tool : tools) {
+        EXPECT_TRUE(ids.insert(tool.id).second) << "two tools share the id " << tool.id;
+        const auto found = find_tool(tools, tool.id);
+        ASSERT_TRUE(found) << tool.id;
+        EXPECT_EQ(found->name, tool.name);
+        EXPECT_TRUE(is_valid_event_name(progress_event_name(tool.id))) << tool.id;
+    }
 }
 
-TEST(Catalogue, JsonKeepsKeyOrderNullsAndEmptyForms) {
-    const std::string text = tools_json_text(tool_catalogue());
+// What the interface reads of each entry: all twelve keys in their order with nulls kept,
+// form fields it can draw, and a settings target with its number of backups.
+TEST(Catalogue, JsonTextHoldsEveryKeyOfEveryEntryInOrder) {
+    const auto tools = tool_catalogue();
+    const std::string text = tools_json_text(tools);
     EXPECT_EQ(text, tools_json_text(tool_catalogue())) << "two calls give identical text";
     const auto parsed = nlohmann::ordered_json::parse(text);
     EXPECT_EQ(parsed.dump(), text) << "compact: no blank or line break between tokens";
-    ASSERT_EQ(parsed.size(), 17u);
-    int with_detection = 0;
-    for (const auto& tool : parsed) {
+    ASSERT_EQ(parsed.size(), tools.size());
+    const auto keys_of = [](const nlohmann::ordered_json& object) {
         std::vector<std::string> keys;
-        for (const auto& [key, value] : tool.items()) keys.push_back(key);
-        EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "icon", "category", "desc", "platform",
-                                                  "install_script", "post_install_hint", "detect_command", "form",
-                                                  "config_write", "guide_ref"}));
-        const std::string id = tool["id"];
-        EXPECT_EQ(tool["platform"], "windows");
-        EXPECT_TRUE(tool["form"].is_array());
-        EXPECT_EQ(tool["form"].empty(), id != "claude-code" && id != "git-config") << id;
-        EXPECT_EQ(tool["config_write"].is_null(), id != "claude-code") << id;
-        if (!tool["detect_command"].is_null()) ++with_detection;
-        for (const auto& field : tool["form"]) {
-            std::vector<std::string> field_keys;
-            for (const auto& [key, value] : field.items()) field_keys.push_back(key);
-            EXPECT_EQ(field_keys, (std::vector<std::string>{"key", "label", "kind", "required", "placeholder"}));
+        for (const auto& [key, value] : object.items()) keys.push_back(key);
+        return keys;
+    };
+    const auto string_or_null = [](const nlohmann::ordered_json& value) { return value.is_string() || value.is_null(); };
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        const auto& entry = parsed[i];
+        EXPECT_EQ(keys_of(entry), (std::vector<std::string>{"id", "name", "icon", "category", "desc", "platform",
+                                                            "install_script", "post_install_hint", "detect_command",
+                                                            "form", "config_write", "guide_ref"}));
+        EXPECT_EQ(entry["id"], tools[i].id) << "catalogue order";
+        for (const char* key : {"install_script", "post_install_hint", "detect_command", "guide_ref"}) {
+            EXPECT_TRUE(string_or_null(entry[key])) << tools[i].id << ' ' << key;
+        }
+        ASSERT_TRUE(entry["form"].is_array()) << tools[i].id;
+        for (const auto& field : entry["form"]) {
+            EXPECT_EQ(keys_of(field), (std::vector<std::string>{"key", "label", "kind", "required", "placeholder"}));
+            EXPECT_TRUE(field["kind"] == "text" || field["kind"] == "password") << field.dump();
+            EXPECT_TRUE(field["required"].is_boolean()) << field.dump();
+        }
+        const auto& write = entry["config_write"];
+        if (!write.is_null()) {
+            EXPECT_EQ(keys_of(write), (std::vector<std::string>{"target", "keep_recent"})) << tools[i].id;
+            EXPECT_TRUE(write["keep_recent"].is_number_unsigned()) << tools[i].id;
         }
     }
-    EXPECT_EQ(with_detection, 8);
-    EXPECT_TRUE(parsed[12]["detect_command"].is_null()) << "git-config's script runs every time";
 }
 
 TEST(Catalogue, ClaudeTargetBackslashesDoubledAndChineseUnescaped) {
@@ -134,7 +152,7 @@ TEST(Catalogue, VolumeKeysProbeFindsBothEntriesInRegsListing) {
     }
 
     // The setup script writes exactly these two entries.
-    const std::string script = testing::read_bytes(std::string(HUB_RESOURCES_DIR) + "/volume-keys/setup-volume-keys.ps1");
+    const std::string script = test_support::read_bytes(std::string(HUB_RESOURCES_DIR) + "/volume-keys/setup-volume-keys.ps1");
     EXPECT_NE(script.find("$Wanted = '" + pg_up + "', '" + pg_down + "'"), std::string::npos);
     EXPECT_EQ(needles, (std::vector<std::string>{pg_up, pg_down}));
 }

@@ -17,7 +17,7 @@
 namespace hub::platform {
 namespace {
 
-using testing::run_to_end;
+using test_support::run_to_end;
 
 TEST(ChildProcess, RunsTheLineThroughTheShellWithBothStreamsApart) {
     const auto run = run_to_end("echo out; echo err >&2; printf '%s' \"$0\"");

@@ -16,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using json::kMaxNestingDepth;
-using testing::read_bytes;
-using testing::run_hub_invoke;
-using testing::ScratchDirectory;
+using test_support::read_bytes;
+using test_support::run_hub_invoke;
+using test_support::ScratchDirectory;
 
 // `levels` arrays and objects, alternating, around the scalar 1: [{"k":[{"k":1}]}] is 4.
 std::string nested_text(std::size_t levels) {
@@ -81,7 +81,7 @@ TEST(DeepNesting, ASettingsFileBeyondTheLimitIsOneThatDoesNotParse) {
         const auto run = run_hub_invoke({"write_config", payload});
         ASSERT_EQ(run.output, "ok null\n") << levels;
 
-        const auto names = testing::entry_names(profile.path());
+        const auto names = test_support::entry_names(profile.path());
         ASSERT_EQ(names.size(), 3u) << "the file, one backup and the lock file";
         EXPECT_EQ(read_bytes(profile / *names.rbegin()), old_text) << "the backup keeps the old text";
         const json::Json written = *json::parse_strict(read_bytes(settings));
@@ -108,7 +108,7 @@ TEST(DeepNesting, ADeepConfigsFileListsEmptyAndIsKeptAsideOnSave) {
     ASSERT_EQ(loaded.configs.size(), 1u);
     EXPECT_EQ(loaded.configs[0].name, "a");
     bool kept = false;
-    for (const auto& name : testing::entry_names(configs.parent_path())) {
+    for (const auto& name : test_support::entry_names(configs.parent_path())) {
         if (name.starts_with("configs.json.unreadable.")) kept = kept || read_bytes(configs.parent_path() / name) == deep;
     }
     EXPECT_TRUE(kept) << "the unreadable file is kept aside byte for byte";

@@ -14,8 +14,8 @@ namespace hub {
 namespace {
 
 using ::testing::HasSubstr;
-using testing::call_command;
-using testing::call_command_raw;
+using test_support::call_command;
+using test_support::call_command_raw;
 
 TEST(Dispatch, UnknownNamesAreNotHandledAndNotAnswered) {
     for (const char* name : {"List_tools", "list_tools ", "list", "LIST_TOOLS", "", "list_toolz", "plugin:event|listen"}) {

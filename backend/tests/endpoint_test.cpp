@@ -17,10 +17,10 @@
 namespace hub {
 namespace {
 
-using testing::CannedReply;
-using testing::LoopbackHttpServer;
-using testing::RecordedRequest;
-using testing::status_reply;
+using test_support::CannedReply;
+using test_support::LoopbackHttpServer;
+using test_support::RecordedRequest;
+using test_support::status_reply;
 
 constexpr const char* kProxyVariables[] = {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy",
                                            "HTTP_PROXY", "http_proxy", "NO_PROXY",  "no_proxy"};
@@ -29,7 +29,7 @@ constexpr const char* kProxyVariables[] = {"ALL_PROXY", "all_proxy", "HTTPS_PROX
 EnvMap invoke_environment(const std::string& path,
                                                       const EnvMap& extra = {}) {
     EnvMap env{{"PATH", path}};
-    for (const char* name : kProxyVariables) env[name] = testing::kUnset;
+    for (const char* name : kProxyVariables) env[name] = test_support::kUnset;
     for (const auto& [name, value] : extra) env[name] = value;
     return env;
 }
@@ -38,7 +38,7 @@ EnvMap invoke_environment(const std::string& path,
 std::string invoke_test_claude(const std::string& base_url, const std::string& token, const std::string& path,
                                const EnvMap& extra_env = {}) {
     const json::Json payload = {{"baseUrl", base_url}, {"token", token}, {"model", "claude-test"}};
-    return testing::run_hub_invoke({"test_claude", json::compact(payload)}, invoke_environment(path, extra_env)).output;
+    return test_support::run_hub_invoke({"test_claude", json::compact(payload)}, invoke_environment(path, extra_env)).output;
 }
 
 std::string answer_line(bool version_ok, const std::string& version, int status, const std::optional<std::string>& error) {
@@ -64,7 +64,7 @@ CannedReply answer_200(const RecordedRequest&) { return status_reply(200, "OK");
 
 class EndpointTest : public ::testing::Test {
 protected:
-    testing::ScratchDirectory empty_bin;  // a PATH on which no `claude` is found
+    test_support::ScratchDirectory empty_bin;  // a PATH on which no `claude` is found
     std::string no_claude_path() const { return empty_bin.path().string(); }
 };
 
@@ -229,16 +229,16 @@ TEST_F(EndpointTest, HttpProxyFromTheEnvironmentCarriesTheRequest) {
 }
 
 TEST(EndpointPing, SelfSignedCertificateIsRefused) {
-    testing::ScratchDirectory keys;
+    test_support::ScratchDirectory keys;
     const auto key = (keys / "key.pem").string();
     const auto certificate = (keys / "cert.pem").string();
-    const auto made = testing::run_program({"/usr/bin/env", "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                            "ec_paramgen_curve:prime256v1", "-nodes", "-subj", "/CN=127.0.0.1",
-                                            "-days", "1", "-keyout", key, "-out", certificate});
+    const auto made = test_support::run_program({"/usr/bin/env", "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                                 "ec_paramgen_curve:prime256v1", "-nodes", "-subj", "/CN=127.0.0.1",
+                                                 "-days", "1", "-keyout", key, "-out", certificate});
     if (made.exit_code != 0) GTEST_SKIP() << "the openssl command is not available to make a certificate";
 
-    testing::BackgroundProgram tls_server({"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", certificate,
-                                           "-key", key, "-www", "-naccept", "1"});
+    test_support::BackgroundProgram tls_server({"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", certificate,
+                                                "-key", key, "-www", "-naccept", "1"});
     ASSERT_TRUE(tls_server.started());
     std::optional<std::string> line;
     while ((line = tls_server.read_line()) && !line->starts_with("ACCEPT ")) {
@@ -280,12 +280,12 @@ TEST_F(EndpointTest, VersionProbeIsTrimmedAndNeverStopsThePing) {
 }
 
 TEST_F(EndpointTest, ArgumentsAreReadInOrderBeforeAnything) {
-    const auto missing_token = testing::run_hub_invoke({"test_claude", R"({"baseUrl":"x","model":5})"},
-                                                       invoke_environment(no_claude_path()));
+    const auto missing_token = test_support::run_hub_invoke({"test_claude", R"({"baseUrl":"x","model":5})"},
+                                                            invoke_environment(no_claude_path()));
     EXPECT_EQ(missing_token.exit_code, 1);
     EXPECT_NE(missing_token.output.find("`token`"), std::string::npos) << missing_token.output;
-    const auto numeric_model = testing::run_hub_invoke({"test_claude", R"({"baseUrl":"x","token":"","model":5})"},
-                                                       invoke_environment(no_claude_path()));
+    const auto numeric_model = test_support::run_hub_invoke({"test_claude", R"({"baseUrl":"x","token":"","model":5})"},
+                                                            invoke_environment(no_claude_path()));
     EXPECT_EQ(numeric_model.exit_code, 1);
     EXPECT_NE(numeric_model.output.find("`model`"), std::string::npos) << numeric_model.output;
 }

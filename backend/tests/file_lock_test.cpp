@@ -31,7 +31,7 @@ TEST(FileLock, TheLockFileIsBesideTheResolvedFile) {
 }
 
 TEST(FileLock, ATakerWaitsForTheHolderAndOnlyForItsPatience) {
-    testing::ScratchDirectory dir;
+    test_support::ScratchDirectory dir;
     const fs::path lock_file = lock_file_path(dir / "settings.json");
     auto first = FileLock::take(lock_file, 0ms);
     ASSERT_TRUE(first.lock) << first.error.message();
@@ -53,7 +53,7 @@ TEST(FileLock, ATakerWaitsForTheHolderAndOnlyForItsPatience) {
 }
 
 TEST(FileLock, ALockFileThatCannotBeMadeIsAnErrorWithoutWaiting) {
-    testing::ScratchDirectory dir;
+    test_support::ScratchDirectory dir;
     const auto taken = FileLock::take(dir / "missing" / ".settings.json.lock", 60s);
     EXPECT_FALSE(taken.lock);
     EXPECT_FALSE(taken.timed_out);

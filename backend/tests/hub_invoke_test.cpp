@@ -7,7 +7,7 @@
 namespace hub {
 namespace {
 
-using testing::run_hub_invoke;
+using test_support::run_hub_invoke;
 
 TEST(HubInvoke, ListToolsPrintsOkAndTheExactCatalogueText) {
     const auto run = run_hub_invoke({"list_tools"});

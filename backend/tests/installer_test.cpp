@@ -60,7 +60,7 @@ struct Line {
 void PrintTo(const Line& line, std::ostream* os) { *os << line.level << ": " << line.text; }
 
 // The events of one uv run as lines; every event must carry the run's name.
-std::vector<Line> lines_of(const testing::CallOutcome& outcome) {
+std::vector<Line> lines_of(const test_support::CallOutcome& outcome) {
     std::vector<Line> lines;
     for (const auto& event : outcome.events) {
         EXPECT_EQ(event.name, "install-progress:uv");
@@ -72,8 +72,8 @@ std::vector<Line> lines_of(const testing::CallOutcome& outcome) {
 
 const Line kStepLine{"step", "运行 " + std::string(HUB_RESOURCES_DIR) + "/uv/setup-uv.ps1"};
 
-testing::CallOutcome install_uv(const FakeSetupScript& script, json::Json extra_env = json::Json::object()) {
-    return testing::call_command("install_tool", {{"id", "uv"}, {"env", script.env(std::move(extra_env))}});
+test_support::CallOutcome install_uv(const FakeSetupScript& script, json::Json extra_env = json::Json::object()) {
+    return test_support::call_command("install_tool", {{"id", "uv"}, {"env", script.env(std::move(extra_env))}});
 }
 
 // How the two streams interleave is free, so each is checked in its own order: the lines
@@ -220,7 +220,7 @@ TEST(InstallTool, ScriptPathWithBlanksReachesPowerShellWhole) {
 
 TEST(InstallTool, UnknownIdIsRejectedWithoutEvents) {
     for (const std::string id : {"nope", "UV", " uv", "uv "}) {
-        const auto outcome = testing::call_command("install_tool", {{"id", id}});
+        const auto outcome = test_support::call_command("install_tool", {{"id", id}});
         ASSERT_TRUE(outcome.answer);
         EXPECT_FALSE(outcome.answer->ok);
         EXPECT_EQ(outcome.answer->json_text, json::quote("工具不存在: " + id));
@@ -239,7 +239,7 @@ TEST(InstallTool, StartFailureComesAfterTheStepLine) {
 
 // Through the built hub-invoke, with the checked-in fixture script.
 TEST(InstallTool, HubInvokePrintsEveryEventThenTheCode) {
-    const auto run = testing::run_hub_invoke(
+    const auto run = test_support::run_hub_invoke(
         {"install_tool", R"({"id":"uv"})"},
         {{"PATH", path_with_fakes()}, {"HUB_FAKE_SCRIPTS", kFixtures + "/scripts"}});
     EXPECT_EQ(run.exit_code, 0);

@@ -14,10 +14,10 @@ namespace hub {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::kUnset;
-using testing::read_bytes;
-using testing::run_hub_invoke;
-using testing::ScratchDirectory;
+using test_support::kUnset;
+using test_support::read_bytes;
+using test_support::run_hub_invoke;
+using test_support::ScratchDirectory;
 
 std::string invoke(const std::string& command, const std::string& tool, const EnvMap& env) {
     return run_hub_invoke({command, json::compact(json::Json{{"tool", tool}})}, env).output;

@@ -22,11 +22,18 @@
 namespace hub {
 namespace {
 
+<<<<<<< HEAD
 namespace fs = std::filesystem;
 using testing::ProgramRun;
 using testing::read_bytes;
 using testing::run_hub_invoke;
 using testing::ScratchDirectory;
+=======
+using test_support::ProgramRun;
+using test_support::read_bytes;
+using test_support::run_hub_invoke;
+using test_support::ScratchDirectory;
+>>>>>>> i-names
 
 constexpr int kWriters = 8;    // processes at a time
 constexpr int kCallsEach = 4;  // one after another per writer
@@ -96,7 +103,7 @@ TEST_F(ParallelWriters, EveryWriteConfigKeepsItsKey) {
         EXPECT_EQ(env.value(key, ""), "v") << key << " was answered ok but is lost";
     }
     std::size_t backups = 0;
-    for (const auto& name : testing::entry_names(profile_.path())) backups += name.starts_with("settings.json.bak.");
+    for (const auto& name : test_support::entry_names(profile_.path())) backups += name.starts_with("settings.json.bak.");
     EXPECT_EQ(backups, kKeepRecent) << "each prune runs alone and leaves the count it keeps";
 }
 

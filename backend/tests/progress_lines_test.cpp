@@ -131,7 +131,7 @@ TEST(ProgressLine, JsonIsCompactWithLevelFirst) {
 }
 
 TEST(EmitProgress, ChecksTheNameThenDeliversTheJson) {
-    auto emitter = std::make_shared<testing::RecordingEmitter>();
+    auto emitter = std::make_shared<test_support::RecordingEmitter>();
     const std::shared_ptr<EventEmitter> sink = emitter;
     const ProgressLine line{ProgressLevel::step, "[*] go"};
     EXPECT_TRUE(emit_progress(sink, progress_event_name("uv"), line));

@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::StartsWith;
-using testing::read_bytes;
-using testing::ScratchDirectory;
+using test_support::read_bytes;
+using test_support::ScratchDirectory;
 
 std::vector<std::string> names_of(const std::vector<SavedConfig>& configs) {
     std::vector<std::string> names;
@@ -178,18 +178,18 @@ TEST(SavedConfigs, AFailedDirectoryCreationWritesNothing) {
 TEST(SavedConfigs, ThroughHubInvokeUnderTheUserProfile) {
     ScratchDirectory profile;
     const EnvMap env{{"USERPROFILE", profile.path().string()}};
-    EXPECT_EQ(testing::run_hub_invoke({"list_configs"}, env).output, "ok []\n");
-    EXPECT_EQ(testing::run_hub_invoke({"save_config", R"({"name":"n","env":{"B":"2","A":"1"}})"}, env).output,
+    EXPECT_EQ(test_support::run_hub_invoke({"list_configs"}, env).output, "ok []\n");
+    EXPECT_EQ(test_support::run_hub_invoke({"save_config", R"({"name":"n","env":{"B":"2","A":"1"}})"}, env).output,
               "ok null\n");
-    EXPECT_EQ(testing::run_hub_invoke({"list_configs"}, env).output,
+    EXPECT_EQ(test_support::run_hub_invoke({"list_configs"}, env).output,
               "ok [{\"name\":\"n\",\"env\":{\"A\":\"1\",\"B\":\"2\"}}]\n");
     EXPECT_TRUE(fs::exists(profile / ".mirecastle-hub/configs.json"));
-    EXPECT_EQ(testing::run_hub_invoke({"delete_config", R"({"name":"n"})"}, env).output, "ok null\n");
-    EXPECT_EQ(testing::run_hub_invoke({"list_configs"}, env).output, "ok []\n");
+    EXPECT_EQ(test_support::run_hub_invoke({"delete_config", R"({"name":"n"})"}, env).output, "ok null\n");
+    EXPECT_EQ(test_support::run_hub_invoke({"list_configs"}, env).output, "ok []\n");
 
     ScratchDirectory home;
-    const auto run = testing::run_hub_invoke({"save_config", R"({"name":"h","env":{}})"},
-                                             {{"USERPROFILE", testing::kUnset}, {"HOME", home.path().string()}});
+    const auto run = test_support::run_hub_invoke({"save_config", R"({"name":"h","env":{}})"},
+                                                  {{"USERPROFILE", test_support::kUnset}, {"HOME", home.path().string()}});
     EXPECT_EQ(run.output, "ok null\n");
     EXPECT_TRUE(fs::exists(home / ".mirecastle-hub/configs.json"));
 }

@@ -15,9 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::StartsWith;
-using testing::file_time_at;
-using testing::read_bytes;
-using testing::ScratchDirectory;
+using test_support::file_time_at;
+using test_support::read_bytes;
+using test_support::ScratchDirectory;
 
 std::size_t entry_count(const fs::path& directory) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
@@ -150,7 +150,7 @@ TEST(RestoreBackup, AMissingBackupChangesNothing) {
 
     // The backup path is taken literally: "%USERPROFILE%" in it is not expanded.
     dir.write("chosen.json", "{}");
-    const auto run = testing::run_hub_invoke(
+    const auto run = test_support::run_hub_invoke(
         {"restore_backup", json::compact(json::Json{{"target", settings.string()}, {"bakPath", "%USERPROFILE%/chosen.json"}})},
         {{"USERPROFILE", dir.path().string()}});
     EXPECT_EQ(run.output, "err \"备份文件不存在\"\n");
@@ -183,7 +183,7 @@ TEST(RestoreBackup, CreatesAMissingFileOnlyWhenItsDirectoryExists) {
     const fs::path settings = dir / "settings.json";
     ASSERT_TRUE(restore_backup(settings.string(), chosen.string()).ok());
     EXPECT_EQ(read_bytes(settings), "{\"a\":1}");
-    EXPECT_EQ(testing::entry_names(dir.path()), (std::set<std::string>{"elsewhere", "settings.json", ".settings.json.lock"}))
+    EXPECT_EQ(test_support::entry_names(dir.path()), (std::set<std::string>{"elsewhere", "settings.json", ".settings.json.lock"}))
         << "no backup of a file that did not exist";
 
     const auto status = restore_backup((dir / "missing/settings.json").string(), chosen.string());

@@ -20,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using testing::file_time_at;
-using testing::read_bytes;
-using testing::ScratchDirectory;
+using test_support::file_time_at;
+using test_support::read_bytes;
+using test_support::ScratchDirectory;
 
 // Every entry beside the settings file that counts as its backup, by name.
 std::set<std::string> backup_names(const fs::path& settings) {
@@ -304,18 +304,18 @@ TEST(ReadCurrentConfig, AnswersOnlyTheStringMembersOfEnv) {
 TEST(WriteConfig, ThroughHubInvokeExpandsTheUserProfile) {
     const std::string target = R"({"target":"%USERPROFILE%\\.claude\\settings.json","env":{"K":"v"},"keepRecent":5})";
     ScratchDirectory profile;
-    auto run = testing::run_hub_invoke({"write_config", target}, {{"USERPROFILE", profile.path().string()}});
+    auto run = test_support::run_hub_invoke({"write_config", target}, {{"USERPROFILE", profile.path().string()}});
     EXPECT_EQ(run.output, "ok null\n");
     EXPECT_EQ(read_bytes(profile / ".claude/settings.json"), "{\n  \"env\": {\n    \"K\": \"v\"\n  }\n}");
 
     ScratchDirectory home;
-    run = testing::run_hub_invoke({"write_config", target},
-                                  {{"USERPROFILE", testing::kUnset}, {"HOME", home.path().string()}});
+    run = test_support::run_hub_invoke({"write_config", target},
+                                       {{"USERPROFILE", test_support::kUnset}, {"HOME", home.path().string()}});
     EXPECT_EQ(run.output, "ok null\n");
     EXPECT_TRUE(fs::exists(home / ".claude/settings.json"));
 
-    run = testing::run_hub_invoke({"read_current_config", R"({"target":"%USERPROFILE%\\.claude\\settings.json"})"},
-                                  {{"USERPROFILE", profile.path().string()}});
+    run = test_support::run_hub_invoke({"read_current_config", R"({"target":"%USERPROFILE%\\.claude\\settings.json"})"},
+                                       {{"USERPROFILE", profile.path().string()}});
     EXPECT_EQ(run.output, "ok {\"K\":\"v\"}\n");
 }
 

@@ -43,9 +43,9 @@ struct Script {
 };
 
 Script load(const std::string& relative) {
-    Script s{relative, testing::read_bytes(kResources / relative), {}, {}};
+    Script s{relative, test_support::read_bytes(kResources / relative), {}, {}};
     s.text = lines_of(s.bytes);
-    s.code = lines_of(testing::powershell_code(s.bytes));
+    s.code = lines_of(test_support::powershell_code(s.bytes));
     return s;
 }
 
@@ -206,7 +206,7 @@ TEST(Guides, QuoteWithCornerBrackets) {
         const fs::path guide = entry.path() / "README.md";
         if (!entry.is_directory() || !fs::is_regular_file(guide)) continue;
         ++guides;
-        const auto lines = lines_of(testing::read_bytes(guide));
+        const auto lines = lines_of(test_support::read_bytes(guide));
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].starts_with("    ")) continue;  // a code block
             std::string prose;

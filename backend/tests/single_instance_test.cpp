@@ -35,9 +35,9 @@ namespace hub {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BackgroundProgram;
-using testing::run_program;
-using testing::ScratchDirectory;
+using test_support::BackgroundProgram;
+using test_support::run_program;
+using test_support::ScratchDirectory;
 
 constexpr const char* kProbe = HUB_SINGLE_INSTANCE_PROBE;
 const std::string kIdentifier = "com.example.probe";
@@ -253,7 +253,7 @@ TEST_F(SingleInstance, WhateverStandsAtTheLockOrSocketNameStillOneInstanceRuns) 
         if (c.directory) {
             int kept = 0;
             for (const auto& entry : fs::recursive_directory_iterator(runtime)) {
-                if (entry.path().filename() == "kept" && testing::read_bytes(entry.path()) == "mine") ++kept;
+                if (entry.path().filename() == "kept" && test_support::read_bytes(entry.path()) == "mine") ++kept;
             }
             EXPECT_EQ(kept, 1) << c.name;
         }

@@ -16,7 +16,7 @@ namespace hub {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchDirectory;
+using test_support::ScratchDirectory;
 
 // The id of a process that has ended and been reaped.
 std::uint64_t ended_process_id() {
@@ -65,18 +65,18 @@ TEST(TemporaryFiles, TheNextWriteRemovesThoseOfEndedWritersOnly) {
     const std::map<std::string, std::string> env{{"USERPROFILE", profile.path().string()}};
 
     const std::string listed =
-        testing::run_hub_invoke({"list_backups", json::compact(json::Json{{"target", settings.string()}})}, env).output;
+        test_support::run_hub_invoke({"list_backups", json::compact(json::Json{{"target", settings.string()}})}, env).output;
     EXPECT_EQ(listed, "ok []\n") << "a temporary file is never a backup";
-    const auto run = testing::run_hub_invoke(
+    const auto run = test_support::run_hub_invoke(
         {"write_config", json::compact(json::Json{{"target", settings.string()}, {"env", {{"A", "1"}}}, {"keepRecent", 0}})}, env);
     EXPECT_EQ(run.output, "ok null\n");
-    EXPECT_EQ(testing::entry_names(settings.parent_path()),
+    EXPECT_EQ(test_support::entry_names(settings.parent_path()),
               (std::set<std::string>{"settings.json", ".settings.json.lock", ".settings.json.tmp-" + running + "-0",
                                      ".settings.json.tmp-" + gone + "-x", ".other.json.tmp-" + gone + "-0",
                                      "settings.json.tmp-" + gone + "-0", ".settings.json.tmp-" + gone + "-9"}));
 
-    EXPECT_EQ(testing::run_hub_invoke({"save_config", R"({"name":"a","env":{}})"}, env).output, "ok null\n");
-    EXPECT_EQ(testing::entry_names(configs_dir),
+    EXPECT_EQ(test_support::run_hub_invoke({"save_config", R"({"name":"a","env":{}})"}, env).output, "ok null\n");
+    EXPECT_EQ(test_support::entry_names(configs_dir),
               (std::set<std::string>{"configs.json", ".configs.json.lock", ".configs.json.tmp-" + running + "-3"}));
 }
 

@@ -59,9 +59,10 @@ TEST(RunCapture, ChildThatOutlivesItsOutputIsNotWaitedPastTheLimit) {
 
 TEST(CheckInstalled, OnlyCatalogueToolsWithADetectionCommandRunOne) {
     EXPECT_EQ(detection_command_of("uv"), "uv --version");
-    for (const char* id : {"chrome", "nope", "UV", " uv", "uv "}) {
+    // git-config applies its settings every time: Git on the machine must not mark it installed.
+    for (const char* id : {"chrome", "git-config", "nope", "UV", " uv", "uv "}) {
         EXPECT_EQ(detection_command_of(id), std::nullopt) << id;
-        const auto outcome = testing::call_command("check_installed", {{"tool", id}});
+        const auto outcome = test_support::call_command("check_installed", {{"tool", id}});
         ASSERT_TRUE(outcome.answer);
         EXPECT_TRUE(outcome.answer->ok);
         EXPECT_EQ(outcome.answer->json_text, "null") << id;
@@ -79,12 +80,12 @@ TEST(CheckInstalled, AnswersTheTrimmedOutputOrNull) {
         {"invalid", "ok null"},
     };
     for (const auto& [mode, answer] : cases) {
-        const auto run = testing::run_hub_invoke({"check_installed", R"({"tool":"uv"})"},
-                                                 {{"PATH", fake_path}, {"HUB_FAKE_UV", mode}});
+        const auto run = test_support::run_hub_invoke({"check_installed", R"({"tool":"uv"})"},
+                                                      {{"PATH", fake_path}, {"HUB_FAKE_UV", mode}});
         EXPECT_EQ(run.exit_code, 0) << mode;
         EXPECT_EQ(run.output, answer + "\n") << mode;
     }
-    const auto missing = testing::run_hub_invoke({"check_installed", R"({"tool":"uv"})"}, {{"PATH", "/nonexistent"}});
+    const auto missing = test_support::run_hub_invoke({"check_installed", R"({"tool":"uv"})"}, {{"PATH", "/nonexistent"}});
     EXPECT_EQ(missing.output, "ok null\n");
 }
 

@@ -21,9 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using testing::BackgroundProgram;
-using testing::read_bytes;
-using testing::ScratchDirectory;
+using test_support::BackgroundProgram;
+using test_support::read_bytes;
+using test_support::ScratchDirectory;
 
 // Every file under `root` with its bytes.
 std::map<std::string, std::string> files_under(const fs::path& root) {
@@ -73,8 +73,8 @@ TEST(UpdateLock, AHolderPastTheWaitFailsEveryWriterAndNothingChanges) {
     for (std::size_t i = 0; i < calls.size(); ++i) {
         callers.emplace_back([&, i] {
             const auto start = Clock::now();
-            outputs[i] = testing::run_hub_invoke({calls[i].command, json::compact(calls[i].payload)},
-                                                 {{"USERPROFILE", profile.path().string()}})
+            outputs[i] = test_support::run_hub_invoke({calls[i].command, json::compact(calls[i].payload)},
+                                                      {{"USERPROFILE", profile.path().string()}})
                              .output;
             waits[i] = Clock::now() - start;
         });
@@ -94,7 +94,7 @@ TEST(UpdateLock, AnEndedHolderLeavesTheLockFree) {
         BackgroundProgram holder({HUB_FILE_LOCK_HOLDER, settings.string()});
         ASSERT_EQ(holder.read_line(), "held");
     }
-    const auto run = testing::run_hub_invoke(
+    const auto run = test_support::run_hub_invoke(
         {"write_config", json::compact(json::Json{{"target", settings.string()}, {"env", {{"A", "1"}}}, {"keepRecent", 5}})});
     EXPECT_EQ(run.output, "ok null\n");
 }

@@ -15,9 +15,9 @@ namespace hub {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_bytes;
-using testing::run_program;
-using testing::ScratchDirectory;
+using test_support::read_bytes;
+using test_support::run_program;
+using test_support::ScratchDirectory;
 
 class UrlSchemeRegistration : public ::testing::Test {
 protected:

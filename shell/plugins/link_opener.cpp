@@ -1,6 +1,6 @@
 #include "plugins/link_opener.hpp"
 
-#include "common/unicode_text.hpp"
+#include "common/unicode.hpp"
 #include "text/utf8.hpp"
 #include "core/builtin_operations.hpp"
 
@@ -41,7 +41,7 @@ bool is_openable_link(std::string_view address) {
     }
     if (!known) return false;
     const auto first = utf8::decode_front(rest);
-    if (!first || !(first->cp == U'_' || text::is_letter_or_digit(first->cp))) return false;
+    if (!first || !(first->cp == U'_' || unicode::is_letter_or_digit(first->cp))) return false;
     rest.remove_prefix(first->length);
     return !rest.empty() && rest.front() != '\n';
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "base/fatal.hpp"
 #include "common/result.hpp"
 
 namespace hub::shell {
@@ -29,5 +30,13 @@ Result<T> compute_with_stack(std::size_t stack_bytes, std::function<T()> body) {
 
 // "8MiB", "512KiB", "100B": how the start failure names the stack size.
 std::string describe_stack_size(std::size_t stack_bytes);
+
+// What start-up does to build the application context: `build` runs on a thread of its own
+// with kContextThreadStack of stack (or `stack_bytes`) and its result is handed back once
+// it is done. A thread that cannot be started is fatal, with run_with_stack's message.
+template <typename T>
+T build_on_context_thread(std::function<T()> build, std::size_t stack_bytes = kContextThreadStack) {
+    return expect(compute_with_stack<T>(stack_bytes, std::move(build)));
+}
 
 }  // namespace hub::shell

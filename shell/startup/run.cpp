@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "base/fatal.hpp"
 #include "commands/dispatch.hpp"
 #include "context/app_context.hpp"
 #include "plugins/deep_link.hpp"
@@ -32,12 +31,8 @@ void run() {
     builder.command_handler(dispatch_command);
     builder.setup(register_url_scheme);
 
-    auto context = compute_with_stack<AppContext>(kContextThreadStack, [] {
-        return build_app_context(embedded_ui_files());
-    });
-    if (!context) fatal(context.error());
-
-    run_web_engine(builder.finish(std::move(*context), process_arguments()));
+    auto context = build_on_context_thread<AppContext>([] { return build_app_context(embedded_ui_files()); });
+    run_web_engine(builder.finish(std::move(context), process_arguments()));
 }
 
 }  // namespace hub::shell

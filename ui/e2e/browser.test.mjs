@@ -3,10 +3,10 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { existsSync } from 'node:fs';
+import { accessSync, constants, existsSync } from 'node:fs';
 import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { dirname, extname, join, normalize, relative, sep } from 'node:path';
+import { delimiter, dirname, extname, join, normalize, relative, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { createFakeHost } from '../test/fakeHost.js';
@@ -14,6 +14,21 @@ import { createFakeHost } from '../test/fakeHost.js';
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const dist = join(root, 'dist');
 const results = join(root, 'test-results');
+
+// The browser as this run finds it: without it the tests in chromium are skipped, and say so.
+function onPath(name) {
+  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
+    if (!dir) continue;
+    try {
+      accessSync(join(dir, name), constants.X_OK);
+      return join(dir, name);
+    } catch { /* not in this folder */ }
+  }
+  return null;
+}
+const browser = onPath('chromium');
+const noBrowser = browser ? false : 'chromium not found on PATH (scripts/setup.sh installs it)';
+if (noBrowser) console.warn(`warning: skipped: the interface's tests in chromium: ${noBrowser}`);
 
 const types = {
   '.html': 'text/html',
@@ -103,9 +118,10 @@ before(async () => {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   origin = `http://127.0.0.1:${server.address().port}`;
 
+  if (!browser) return;
   profile = await mkdtemp(join(tmpdir(), 'hub-ui-chromium-'));
   context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
+    executablePath: browser,
     args: [
       '--headless',
       '--no-sandbox',
@@ -196,7 +212,7 @@ describe('built files', () => {
 });
 
 describe('in chromium', () => {
-  it('shows an empty catalogue outside the host', async () => {
+  it('shows an empty catalogue outside the host', { skip: noBrowser }, async () => {
     const { page, problems } = await openPage({ withHost: false });
     await page.getByText('0 个工具 · 点卡片查看安装').waitFor();
     assert.equal(await page.locator('.tcard').count(), 0);
@@ -207,7 +223,7 @@ describe('in chromium', () => {
     await page.close();
   });
 
-  it('shows the drawn grid until the interface has its own, and passes a click on it on', async () => {
+  it('shows the drawn grid until the interface has its own, and passes a click on it on', { skip: noBrowser }, async () => {
     const { page, problems } = await openPage({ withHost: true, holdCatalogue: true });
     // The catalogue has not come, so all 17 cards on screen are the drawn copy.
     assert.equal(await page.locator('.tcard').count(), 17);
@@ -221,7 +237,7 @@ describe('in chromium', () => {
     await page.close();
   });
 
-  it('keeps Tab inside the onboarding, so Enter never reaches a tool card behind it', async () => {
+  it('keeps Tab inside the onboarding, so Enter never reaches a tool card behind it', { skip: noBrowser }, async () => {
     const { page, problems } = await openPage({ withHost: true, returning: false });
     await page.locator('#root:not([data-drawn]) .ob__card').waitFor();
     await page.locator('.tcard').first().waitFor();
@@ -253,7 +269,7 @@ describe('in chromium', () => {
     await page.close();
   });
 
-  it('keeps the provider section inside the window with a saved configuration of a 300-character name', async () => {
+  it('keeps the provider section inside the window with a saved configuration of a 300-character name', { skip: noBrowser }, async () => {
     const longName = 'Volcengine-ark-custom-'.repeat(14).slice(0, 300);
     const savedConfigs = [
       { name: 'short', env: {} },
@@ -290,7 +306,7 @@ describe('in chromium', () => {
     await page.close();
   });
 
-  it('lists the catalogue, opens a tool and runs its install with a live log', async () => {
+  it('lists the catalogue, opens a tool and runs its install with a live log', { skip: noBrowser }, async () => {
     const { page, problems } = await openPage({ withHost: true });
     await page.getByText('17 个工具 · 点卡片查看安装').waitFor();
     assert.equal(await page.locator('.tcard').count(), 17);

@@ -1,6 +1,6 @@
 #include "engine/endpoint/provider_endpoint.hpp"
 
-#include "common/unicode_text.hpp"
+#include "common/unicode.hpp"
 #include "engine/install/command_runner.hpp"
 
 namespace hub {
@@ -12,7 +12,7 @@ void probe_version(TestResult& result) {
         result.version = output.error();
         return;
     }
-    result.version = std::string(text::trim(*output));
+    result.version = std::string(unicode::trim(*output));
     result.version_ok = !result.version.empty();
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/json_text.hpp"
-#include "common/unicode_text.hpp"
+#include "common/unicode.hpp"
 
 namespace hub {
 
@@ -19,7 +19,7 @@ std::string_view progress_level_name(ProgressLevel level) {
 }
 
 ProgressLevel classify_output_line(std::string_view line) {
-    const std::string_view t = text::trim_start(line);
+    const std::string_view t = unicode::trim_start(line);
     if (t.size() < 3) return ProgressLevel::info;
     if (t.starts_with("[*]")) return ProgressLevel::step;
     if (t.starts_with("[OK]")) return ProgressLevel::ok;

@@ -1,6 +1,6 @@
 #include "engine/install/tool_detection.hpp"
 
-#include "common/unicode_text.hpp"
+#include "common/unicode.hpp"
 #include "engine/catalogue/catalogue.hpp"
 #include "engine/install/command_runner.hpp"
 
@@ -17,7 +17,7 @@ std::optional<std::string> detect_installed(std::string_view tool_id) {
     if (!command) return std::nullopt;
     const auto output = run_capture(*command);
     if (!output) return std::nullopt;
-    const std::string_view trimmed = text::trim(*output);
+    const std::string_view trimmed = unicode::trim(*output);
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);
 }

@@ -42,7 +42,8 @@ Status save_configs(const std::filesystem::path& file, const std::vector<SavedCo
 
 // save_config and delete_config read, change and rewrite the file under its update lock
 // (update_lock.hpp), so that no other writer's change is lost.
-// Replaces every configuration named `name` by one at the end of the list.
+// Replaces every configuration named `name` by one at the end of the list. Named after the
+// command it serves: a profile of configs.json, never the tool's settings file (write_config).
 Status save_config(const std::filesystem::path& file, std::string_view name, const EnvMap& env);
 // Removes every configuration named `name`; writes the file in every case.
 Status delete_config(const std::filesystem::path& file, std::string_view name);

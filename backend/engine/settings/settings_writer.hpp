@@ -13,7 +13,8 @@ namespace hub {
 
 // Backs the settings file up, prunes old backups to `keep_recent`, and writes `env`'s
 // entries as strings into the file's top-level "env" object; all of it under the file's
-// update lock (update_lock.hpp).
+// update lock (update_lock.hpp). Named after the command it serves: it writes the tool's
+// settings file, not a saved profile (save_config, saved_configs.hpp).
 Status write_config(std::string_view target, const EnvMap& env, std::uint32_t keep_recent);
 
 // The string members of the settings file's "env" object; empty on any failure.

@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using testing::read_bytes;
+using test_support::read_bytes;
 
 constexpr int kWantedKills = 100;
 constexpr int kMaxRounds = 600;  // a bound on the run, should most kills come too late
@@ -125,7 +125,7 @@ protected:
         return took;
     }
 
-    testing::ScratchDirectory dir_;
+    test_support::ScratchDirectory dir_;
     fs::path settings_;
     std::unordered_set<std::size_t> seen_;
 };

@@ -5,7 +5,7 @@
 
 #include "platform/single_instance.hpp"
 
-namespace hub::testing {
+namespace hub::test_support {
 
 inline const char* outcome_name(platform::SingleInstanceGuard::Outcome outcome) {
     using Outcome = platform::SingleInstanceGuard::Outcome;
@@ -33,4 +33,4 @@ inline std::string hand_over_line(const platform::HandOver& launch) {
     return line;
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

@@ -69,14 +69,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments{argv[0]};
     arguments.insert(arguments.end(), argv + 3, argv + argc);
     auto acquired = SingleInstanceGuard::acquire(argv[1], hub::platform::this_launch(arguments));
-    std::printf("%s\n", hub::testing::outcome_line(acquired).c_str());
+<<<<<<< HEAD
+    std::printf("%s\n", hub::test_support::outcome_line(acquired).c_str());
+=======
+    std::printf("%s\n", hub::test_support::outcome_name(acquired.outcome));
+>>>>>>> i-names
     std::fflush(stdout);
     if (!acquired.guard || mode == "once") return 0;
 
     TaskQueue queue;
     acquired.guard->receive(
         [](hub::platform::HandOver launch, hub::platform::HandOverTaken taken) {
-            std::printf("%s\n", hub::testing::hand_over_line(launch).c_str());
+            std::printf("%s\n", hub::test_support::hand_over_line(launch).c_str());
             std::fflush(stdout);
             taken();
         },

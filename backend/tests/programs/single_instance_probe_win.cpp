@@ -27,13 +27,17 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments{args[0]};
     arguments.insert(arguments.end(), args.begin() + 3, args.end());
     auto acquired = SingleInstanceGuard::acquire(args[1], hub::platform::this_launch(arguments));
-    std::printf("%s\n", hub::testing::outcome_line(acquired).c_str());
+<<<<<<< HEAD
+    std::printf("%s\n", hub::test_support::outcome_line(acquired).c_str());
+=======
+    std::printf("%s\n", hub::test_support::outcome_name(acquired.outcome));
+>>>>>>> i-names
     std::fflush(stdout);
     if (!acquired.guard || args[2] != "serve") return 0;
 
     acquired.guard->receive(
         [](hub::platform::HandOver launch, hub::platform::HandOverTaken) {
-            std::printf("%s\n", hub::testing::hand_over_line(launch).c_str());
+            std::printf("%s\n", hub::test_support::hand_over_line(launch).c_str());
             std::fflush(stdout);
             if (!launch.arguments.empty() && launch.arguments.back() == "--quit") ::PostQuitMessage(0);
         },

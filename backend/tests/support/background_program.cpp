@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace hub::testing {
+namespace hub::test_support {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::optional<int> BackgroundProgram::exit_code() {
     return WEXITSTATUS(status);
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

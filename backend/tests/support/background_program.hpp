@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace hub::testing {
+namespace hub::test_support {
 
 class BackgroundProgram {
 public:
@@ -35,4 +35,4 @@ private:
     std::string pending_;
 };
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

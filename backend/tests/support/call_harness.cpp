@@ -4,7 +4,7 @@
 
 #include "commands/dispatch.hpp"
 
-namespace hub::testing {
+namespace hub::test_support {
 
 Status RecordingEmitter::emit(std::string_view event, std::string payload_json) {
     std::lock_guard lock(mutex_);
@@ -60,4 +60,4 @@ CallOutcome call_command_raw(const std::string& name, const std::string& raw, st
     return dispatch_and_wait(name, RawBytes{{raw.begin(), raw.end()}}, wait);
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

@@ -11,7 +11,7 @@
 
 #include "contract/command_call.hpp"
 
-namespace hub::testing {
+namespace hub::test_support {
 
 struct RecordedEvent {
     std::string name;
@@ -43,4 +43,4 @@ CallOutcome call_command(const std::string& name, const json::Json& payload,
 CallOutcome call_command_raw(const std::string& name, const std::string& raw,
                              std::chrono::milliseconds wait = std::chrono::seconds(30));
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

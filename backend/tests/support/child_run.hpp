@@ -10,7 +10,7 @@
 
 #include "platform/child_process.hpp"
 
-namespace hub::testing {
+namespace hub::test_support {
 
 // Collects both streams whole.
 class CollectingSink final : public platform::OutputSink {
@@ -46,4 +46,4 @@ inline Finished run_to_end(const std::string& line, const platform::ChildOptions
     return {sink.text[0], sink.text[1], exit.code};
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

@@ -1,7 +1,7 @@
 // hub-invoke run as a program, the same on every system.
 #include "support/program_run.hpp"
 
-namespace hub::testing {
+namespace hub::test_support {
 
 ProgramRun run_hub_invoke(const std::vector<std::string>& args, const std::map<std::string, std::string>& env_overrides) {
     std::vector<std::string> argv{HUB_INVOKE_PATH};
@@ -9,4 +9,4 @@ ProgramRun run_hub_invoke(const std::vector<std::string>& args, const std::map<s
     return run_program(argv, env_overrides);
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace hub::testing {
+namespace hub::test_support {
 
 namespace {
 
@@ -173,4 +173,4 @@ void LoopbackHttpServer::serve_connection(int connection) {
     body_bytes_sent_ = sent;
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace hub::testing {
+namespace hub::test_support {
 
 struct RecordedRequest {
     std::string head;  // request line and header lines, each with its CRLF, and the blank line
@@ -65,4 +65,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

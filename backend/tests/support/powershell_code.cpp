@@ -1,6 +1,6 @@
 #include "support/powershell_code.hpp"
 
-namespace hub::testing {
+namespace hub::test_support {
 namespace {
 
 class CodeMask {
@@ -92,4 +92,4 @@ private:
 
 std::string powershell_code(std::string_view script) { return CodeMask(script).run(); }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

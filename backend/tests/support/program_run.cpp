@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace hub::testing {
+namespace hub::test_support {
 
 ProgramRun run_program(const std::vector<std::string>& argv, const EnvMap& env_overrides) {
     EnvMap env;
@@ -71,4 +71,4 @@ ProgramRun run_program(const std::vector<std::string>& argv, const EnvMap& env_o
     return run;
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

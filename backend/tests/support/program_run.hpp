@@ -6,7 +6,7 @@
 
 #include "engine/env_map.hpp"
 
-namespace hub::testing {
+namespace hub::test_support {
 
 struct ProgramRun {
     std::string output;  // standard output; standard error goes to the test's own
@@ -24,4 +24,4 @@ ProgramRun run_hub_invoke(const std::vector<std::string>& args,
 
 inline const char* const kUnset = "\x01unset";
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

@@ -8,7 +8,7 @@
 
 #include "platform/utf8_path.hpp"
 
-namespace hub::testing {
+namespace hub::test_support {
 
 namespace fs = std::filesystem;
 
@@ -55,4 +55,4 @@ std::string read_bytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

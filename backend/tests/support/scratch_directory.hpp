@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace hub::testing {
+namespace hub::test_support {
 
 class ScratchDirectory {
 public:
@@ -36,4 +36,4 @@ std::set<std::string> entry_names(const std::filesystem::path& directory);
 // The whole file's bytes; empty when it cannot be read.
 std::string read_bytes(const std::filesystem::path& path);
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

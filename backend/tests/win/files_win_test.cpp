@@ -25,10 +25,10 @@ namespace hub {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::kUnset;
-using testing::read_bytes;
-using testing::run_hub_invoke;
-using testing::ScratchDirectory;
+using test_support::kUnset;
+using test_support::read_bytes;
+using test_support::run_hub_invoke;
+using test_support::ScratchDirectory;
 
 std::string utf8(const fs::path& path) {
     const auto text = path.u8string();

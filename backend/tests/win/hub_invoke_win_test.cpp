@@ -10,12 +10,12 @@ namespace hub {
 namespace {
 
 TEST(WindowsHubInvoke, ChineseArgumentsArriveIntact) {
-    testing::ScratchDirectory profile;
+    test_support::ScratchDirectory profile;
     const auto u8 = profile.path().u8string();
     const std::map<std::string, std::string> env{{"USERPROFILE", std::string(u8.begin(), u8.end())}};
-    auto run = testing::run_hub_invoke({"save_config", R"({"name":"测试","env":{"K":"值"}})"}, env);
+    auto run = test_support::run_hub_invoke({"save_config", R"({"name":"测试","env":{"K":"值"}})"}, env);
     ASSERT_EQ(run.output, "ok null\n");
-    run = testing::run_hub_invoke({"list_configs"}, env);
+    run = test_support::run_hub_invoke({"list_configs"}, env);
     EXPECT_EQ(run.output.rfind(R"(ok [{"name":"测试","env":{"K":"值"})", 0), 0u) << run.output;
 }
 

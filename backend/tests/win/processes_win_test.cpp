@@ -22,7 +22,7 @@ namespace {
 using platform::ChildOptions;
 using platform::ChildProcess;
 
-using testing::run_to_end;
+using test_support::run_to_end;
 
 TEST(WindowsProcesses, LinesWithQuotesAndBlanksRunAsTyped) {
     EXPECT_EQ(run_to_end(R"(echo "a b")").out, "\"a b\"\r\n");
@@ -53,7 +53,7 @@ TEST(WindowsProcesses, ExitCodeIsReadAsASigned32BitValue) {
 
 TEST(WindowsProcesses, MuchOutputOnBothPipesDoesNotStall) {
     // Each stream carries several times what its pipe holds.
-    testing::ScratchDirectory dir;
+    test_support::ScratchDirectory dir;
     const auto batch = dir.write("flood.cmd",
                                  "@echo off\r\n"
                                  "for /L %%i in (1,1,1500) do (\r\n"
@@ -77,7 +77,7 @@ TEST(WindowsProcesses, StartFailsOnAnEnvironmentNameHoldingEquals) {
 
 // The stand-in reports the arguments it got: the script path arrives as one, blanks and all.
 TEST(WindowsInstaller, RunsTheScriptThroughPowerShellFoundOnPath) {
-    testing::ScratchDirectory dir;
+    test_support::ScratchDirectory dir;
     dir.write("bin/powershell.cmd",
               "@echo off\r\n"
               "echo [*] %1 %2 %3 %4\r\n"

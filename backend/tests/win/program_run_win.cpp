@@ -8,7 +8,7 @@
 
 #include "support/program_run.hpp"
 
-namespace hub::testing {
+namespace hub::test_support {
 
 namespace {
 
@@ -101,4 +101,4 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::map<std:
     return run;
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

@@ -22,7 +22,7 @@ using platform::ChildProcess;
 using platform::OutputStream;
 using platform::PumpEnd;
 using platform::ReadOn;
-using testing::run_program;
+using test_support::run_program;
 
 std::string native(const char* path) {
     const auto text = fs::path(path).make_preferred().u8string();

@@ -1,9 +1,12 @@
-// The application context is built on a thread of its own with an 8 MiB stack.
+// Start-up builds the application context on a thread of its own with 8 MiB of stack and goes
+// on with what it built; a thread that cannot be started ends the process with its message.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
+#include <cstddef>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "startup/context_thread.hpp"
 
@@ -11,30 +14,36 @@ namespace {
 
 using namespace hub::shell;
 
-TEST(StackThread, RunsTheBodyOnAThreadWithAnEightMiBStack) {
-    auto stack = compute_with_stack<std::size_t>(kContextThreadStack, [] {
-        pthread_attr_t attr;
-        pthread_getattr_np(pthread_self(), &attr);
-        std::size_t size = 0;
-        pthread_attr_getstacksize(&attr, &size);
-        pthread_attr_destroy(&attr);
-        // A recursion-heavy body would need this much; touch it to prove it is there.
-        volatile char deep[6 * 1024 * 1024];
-        deep[0] = 1;
-        deep[sizeof deep - 1] = 1;
-        return size;
-    });
-    ASSERT_TRUE(stack.ok());
-    EXPECT_EQ(*stack, 8u * 1024 * 1024);
+// More than a Windows thread gets by default (1 MiB, the program's main thread too); Linux
+// gives 8 MiB by default, so there this shows only that the room is there.
+constexpr std::size_t kUsed = 7u * 1024 * 1024;
+
+// Uses kUsed bytes of stack in one frame, each page from the top down as a deep build
+// would; gives the number of pages it wrote and read back.
+[[gnu::noinline]] std::size_t use_deep_stack() {
+    volatile unsigned char frame[kUsed];
+    for (std::size_t top = kUsed; top > 0; top -= 4096) frame[top - 1] = 1;
+    std::size_t pages = 0;
+    for (std::size_t top = kUsed; top > 0; top -= 4096) pages += frame[top - 1];
+    return pages;
 }
 
-TEST(StackThread, ReportsAThreadThatCannotStart) {
-    const std::size_t absurd = std::size_t(1) << 60;
-    auto status = run_with_stack(absurd, [] { ADD_FAILURE() << "the body ran"; });
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().rfind("unable to create thread with " + describe_stack_size(absurd) + " stack: ", 0), 0u)
-        << status.error();
-    EXPECT_EQ(describe_stack_size(kContextThreadStack), "8MiB");
+TEST(ContextThread, BuildsOnAThreadOfItsOwnWithEightMiBAndHandsTheResultBack) {
+    const auto caller = std::this_thread::get_id();
+    std::thread::id builder;
+    const auto built = build_on_context_thread<std::vector<std::string>>([&] {
+        builder = std::this_thread::get_id();
+        return std::vector<std::string>{"main", std::to_string(use_deep_stack())};
+    });
+    EXPECT_NE(builder, caller);
+    EXPECT_NE(builder, std::thread::id());
+    EXPECT_EQ(built, (std::vector<std::string>{"main", std::to_string(kUsed / 4096)}));
+}
+
+TEST(ContextThreadDeathTest, AThreadThatCannotStartIsFatalWithTheSystemsError) {
+    const std::size_t no_system_gives = std::size_t(1) << 60;
+    EXPECT_DEATH(build_on_context_thread<int>([] { return 0; }, no_system_gives),
+                 "fatal error: unable to create thread with 1099511627776MiB stack: .+ \\(os error ");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace hub::testing {
+namespace hub::test_support {
 
 namespace {
 
@@ -130,4 +130,4 @@ ScopedEnvironment::~ScopedEnvironment() {
     ::SetEnvironmentVariableW(name_.c_str(), previous_ ? previous_->c_str() : nullptr);
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace hub::testing {
+namespace hub::test_support {
 
 // One run of a program, started directly (no interpreter between), its standard output and
 // standard error written to `<log>.out` and `<log>.err`. A run still going when the object
@@ -72,4 +72,4 @@ bool eventually(Condition condition, std::chrono::milliseconds limit) {
     }
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

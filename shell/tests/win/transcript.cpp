@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace hub::testing {
+namespace hub::test_support {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string Transcript::body(const TranscriptRecord& response) const {
     return response.size() > 5 ? read_file(folder_ / response[5]) : std::string();
 }
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

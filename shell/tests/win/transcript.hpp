@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hub::testing {
+namespace hub::test_support {
 
 using TranscriptRecord = std::vector<std::string>;
 
@@ -27,4 +27,4 @@ private:
     std::vector<TranscriptRecord> records_;
 };
 
-}  // namespace hub::testing
+}  // namespace hub::test_support

@@ -22,7 +22,7 @@
 #include "host_process.hpp"
 #include "transcript.hpp"
 
-namespace hub::testing {
+namespace hub::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -462,4 +462,4 @@ TEST_F(WindowsHost, WithoutARuntimeABoxSaysWhatToInstallThenFailFast) {
 }
 
 }  // namespace
-}  // namespace hub::testing
+}  // namespace hub::test_support

@@ -1,10 +1,10 @@
-#include "common/unicode_text.hpp"
+#include "common/unicode.hpp"
 
 #include <algorithm>
 
 #include "text/utf8.hpp"
 
-namespace hub::text {
+namespace hub::unicode {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::string_view trim_end(std::string_view utf8) {
 
 std::string_view trim(std::string_view utf8) { return trim_end(trim_start(utf8)); }
 
-}  // namespace hub::text
+}  // namespace hub::unicode

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace hub::text {
+namespace hub::unicode {
 
 // The Unicode White_Space property.
 bool is_white_space(char32_t cp);
@@ -17,4 +17,4 @@ std::string_view trim_start(std::string_view utf8);
 std::string_view trim_end(std::string_view utf8);
 std::string_view trim(std::string_view utf8);
 
-}  // namespace hub::text
+}  // namespace hub::unicode
