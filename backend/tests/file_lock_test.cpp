@@ -19,7 +19,7 @@ using platform::lock_file_path;
 // Beside the file, named from the root whatever way the path takes there; a path whose
 // directory is missing keeps its own.
 TEST(FileLock, TheLockFileIsBesideTheResolvedFile) {
-    testing::ScratchDirectory dir;
+    test_support::ScratchDirectory dir;
     dir.write("real/sub/x", "");
     const fs::path lock_file = lock_file_path(dir / "real" / "settings.json");
     EXPECT_TRUE(lock_file.is_absolute()) << lock_file;

@@ -22,18 +22,11 @@
 namespace hub {
 namespace {
 
-<<<<<<< HEAD
 namespace fs = std::filesystem;
-using testing::ProgramRun;
-using testing::read_bytes;
-using testing::run_hub_invoke;
-using testing::ScratchDirectory;
-=======
 using test_support::ProgramRun;
 using test_support::read_bytes;
 using test_support::run_hub_invoke;
 using test_support::ScratchDirectory;
->>>>>>> i-names
 
 constexpr int kWriters = 8;    // processes at a time
 constexpr int kCallsEach = 4;  // one after another per writer

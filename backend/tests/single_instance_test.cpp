@@ -120,25 +120,33 @@ std::string header(std::uint32_t marker, std::uint32_t length) {
 // The user's runtime directory, /run/user/<uid>, is a fixed place: each test runs in a mount
 // namespace of its own whose /run/user is an empty file system, so the test alone decides
 // what stands there (and no instance of the machine's real session is met).
-bool private_run_user(std::string& why) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+// Without the right to make one (not root), the tests are skipped, not failed.
+enum class RunUser { ready, not_permitted, failed };
+RunUser private_run_user(std::string& why) {
+    if (::unshare(CLONE_NEWNS) != 0) {
         why = std::string("no mount namespace of its own (run as root): ") + std::strerror(errno);
-        return false;
+        return errno == EPERM ? RunUser::not_permitted : RunUser::failed;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        why = std::string("cannot make the mount namespace private: ") + std::strerror(errno);
+        return RunUser::failed;
     }
     const bool has_run_user = fs::is_directory("/run/user");
     if (::mount("tmpfs", has_run_user ? "/run/user" : "/run", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0 ||
         (!has_run_user && ::mkdir("/run/user", 0755) != 0)) {
         why = std::string("cannot mount /run/user: ") + std::strerror(errno);
-        return false;
+        return RunUser::failed;
     }
-    return true;
+    return RunUser::ready;
 }
 
 class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        ASSERT_TRUE(private_run_user(why)) << why;
+        const RunUser run_user = private_run_user(why);
+        if (run_user == RunUser::not_permitted) GTEST_SKIP() << why;
+        ASSERT_EQ(run_user, RunUser::ready) << why;
         make_runtime_directory();
         // Whatever falls back to the user's state directory stays in the scratch directory.
         environment_.set("HOME", home_.string());
@@ -358,7 +366,7 @@ TEST_F(SingleInstance, EveryLaunchOfTheUserMeetsTheSameGuardWhateverItsEnvironme
         BackgroundProgram first(probe("serve"));
         ASSERT_EQ(first.read_line(), "first") << c.name;
         EnvMap later = c.later;
-        for (const auto& entry : c.first) later.emplace(entry.first, testing::kUnset);
+        for (const auto& entry : c.first) later.emplace(entry.first, test_support::kUnset);
         EXPECT_EQ(run_program(probe("once", {"later"}), later).output, "handed_over\n") << c.name;
         EXPECT_EQ(first.read_line(), hand_over_line("later")) << c.name;
     }

@@ -69,11 +69,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments{argv[0]};
     arguments.insert(arguments.end(), argv + 3, argv + argc);
     auto acquired = SingleInstanceGuard::acquire(argv[1], hub::platform::this_launch(arguments));
-<<<<<<< HEAD
     std::printf("%s\n", hub::test_support::outcome_line(acquired).c_str());
-=======
-    std::printf("%s\n", hub::test_support::outcome_name(acquired.outcome));
->>>>>>> i-names
     std::fflush(stdout);
     if (!acquired.guard || mode == "once") return 0;
 

@@ -27,11 +27,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments{args[0]};
     arguments.insert(arguments.end(), args.begin() + 3, args.end());
     auto acquired = SingleInstanceGuard::acquire(args[1], hub::platform::this_launch(arguments));
-<<<<<<< HEAD
     std::printf("%s\n", hub::test_support::outcome_line(acquired).c_str());
-=======
-    std::printf("%s\n", hub::test_support::outcome_name(acquired.outcome));
->>>>>>> i-names
     std::fflush(stdout);
     if (!acquired.guard || args[2] != "serve") return 0;
 
