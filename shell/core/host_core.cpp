@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/fatal.hpp"
 #include "core/bridge_script.hpp"
 #include "core/builtin_operations.hpp"
-#include "base/fatal.hpp"
+#include "core/main_thread.hpp"
 
 namespace hub::shell {
 
@@ -46,17 +47,17 @@ Status HostCore::initialise(std::vector<std::unique_ptr<Plugin>> plugins) {
     return {};
 }
 
-void HostCore::ready(const OpenWindow& open_window) {
+void HostCore::ready(const MakeWindow& make_window) {
     for (const auto& settings : app_.context().config.windows) {
-        if (settings.create_at_start) this->open_window(settings, open_window);
+        if (settings.create_at_start) open_window(settings, make_window);
     }
     auto set_up = setup_(app_);
     if (!set_up) fatal("the set-up step failed: " + set_up.error());
     for (auto& plugin : plugins_) plugin->on_ready(app_);
 }
 
-void HostCore::open_window(const WindowSettings& settings, const OpenWindow& open) {
-    auto made = open(settings, events_of(settings.label));
+void HostCore::open_window(const WindowSettings& settings, const MakeWindow& make) {
+    auto made = make(settings, events_of(settings.label));
     if (!made) fatal("the window could not be set up: " + made.error());
     EngineWindow* window = made->get();
     windows_.push_back({settings.label, std::move(*made)});
@@ -101,12 +102,12 @@ void HostCore::page_process_ended(std::string_view label, std::string_view how) 
 
 void HostCore::window_closed(std::string_view label) {
     const auto closing =
-        std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.open && w.label == label; });
+        std::find_if(windows_.begin(), windows_.end(), [&](const WindowEntry& w) { return w.open && w.label == label; });
     if (closing == windows_.end()) return;
     closing->open = false;
     app_.events().detach_window(label);
     if (auto limit = page_restarts_.find(label); limit != page_restarts_.end()) page_restarts_.erase(limit);
-    if (std::any_of(windows_.begin(), windows_.end(), [](const Window& w) { return w.open; })) return;
+    if (std::any_of(windows_.begin(), windows_.end(), [](const WindowEntry& w) { return w.open; })) return;
     for (auto& plugin : plugins_) plugin->on_exit(app_);
     end_event_loop_();
 }

@@ -37,7 +37,7 @@ struct HostCoreSetup {
 };
 
 // Makes the engine's window for `settings`, reporting to the core through `events`.
-using OpenWindow =
+using MakeWindow =
     std::function<Result<std::unique_ptr<EngineWindow>>(const WindowSettings& settings, WindowEvents events)>;
 
 class HostCore final : private PluginRegistrar {
@@ -55,10 +55,10 @@ public:
     // The scripts for the top frame of every local page: the bridge first.
     const std::vector<std::string>& page_scripts() const { return page_scripts_; }
 
-    // The event loop is ready: opens every window made at start through `open_window` (one
+    // The event loop is ready: opens every window made at start through `make_window` (one
     // that cannot be made is fatal), runs the set-up step (a failure is fatal), then passes
     // the ready event to the plugins.
-    void ready(const OpenWindow& open_window);
+    void ready(const MakeWindow& make_window);
 
     // The windows still open, in the order they were opened, as the engine's own `Window`
     // type.
@@ -78,7 +78,7 @@ public:
     [[noreturn]] static void exit_after_event_loop();
 
 private:
-    struct Window {
+    struct WindowEntry {
         std::string label;
         std::unique_ptr<EngineWindow> engine;
         bool open = true;
@@ -87,7 +87,7 @@ private:
     void add_page_script(std::string source) override;
     void add_operation(std::string name, HostOperation operation) override;
 
-    void open_window(const WindowSettings& settings, const OpenWindow& open);
+    void open_window(const WindowSettings& settings, const MakeWindow& make);
     WindowEvents events_of(const std::string& label);
     void present(std::string_view label);
     // The process that ran the window's page has ended: the third loss within a minute ends
@@ -105,7 +105,7 @@ private:
     std::vector<std::string> page_scripts_;
     // Every window opened, closed ones too: the engine's callbacks may still come for one
     // that has closed, so each stays until the process ends.
-    std::vector<Window> windows_;
+    std::vector<WindowEntry> windows_;
     std::map<std::string, RestartLimit, std::less<>> page_restarts_;  // by window label
 };
 

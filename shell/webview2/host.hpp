@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/host_core.hpp"
 #include "core/restart_limit.hpp"
@@ -35,6 +34,7 @@ public:
 private:
     Host(HostCoreSetup setup, MainThreadQueue& queue);
 
+    // The window, and its web view from the environment there is or the one asked for.
     Result<std::unique_ptr<EngineWindow>> open_window(const WindowSettings& settings, WindowEvents events);
     // Asks the runtime for an environment, unless one is on its way.
     void request_environment();
@@ -51,6 +51,7 @@ private:
     std::wstring data_folder_;
     bool environment_requested_ = false;
     ComPtr<ICoreWebView2Environment> environment_;  // null while a new one is on its way
+    // The browser process serves every window: its exits are counted here, once each.
     RestartLimit browser_exits_;
 };
 
