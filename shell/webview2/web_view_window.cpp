@@ -332,8 +332,9 @@ HRESULT WebViewWindow::on_process_failed(ICoreWebView2ProcessFailedEventArgs* ar
         events_.page_gone();
         runtime_events_.browser_exited(*this, used.get());
     } else if (kind == kRenderProcessExited) {
-        // The runtime shows an error page in its place: the page is loaded again.
-        events_.page_gone();
+        // The runtime shows an error page in its place: the page is loaded again, as long as it
+        // does not lose its process again and again.
+        events_.page_process_ended("exited");
         const HRESULT reloaded = view_->Reload();
         if (FAILED(reloaded)) {
             std::fprintf(stderr, "mirecastle-hub: the page of window \"%s\" could not be loaded again: %s\n",
