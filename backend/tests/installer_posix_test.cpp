@@ -1,5 +1,6 @@
 // install_tool end to end: the real command line runs through /bin/sh and a fake powershell
 // (fixtures/installer/bin) that runs a sh script in place of the tool's PowerShell script.
+// The Windows counterpart: installer_win_test.cpp.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-// The installer through Wine's real cmd, with a stand-in PowerShell first on PATH.
+// The installer through Wine's real cmd, with a stand-in PowerShell first on PATH. The POSIX
+// counterpart: installer_posix_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

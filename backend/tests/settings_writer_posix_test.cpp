@@ -1,4 +1,4 @@
-// write_config and read_current_config on real files.
+// write_config and read_current_config on real files. On Windows: files_win_test.cpp.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

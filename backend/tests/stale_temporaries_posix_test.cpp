@@ -1,5 +1,6 @@
 // Temporary files that killed writers leave behind: the next write of the same file removes
-// them once their writer is gone, and leaves a running writer's alone.
+// them once their writer is gone, and leaves a running writer's alone. On Windows:
+// platform/tests/file_store_win_test.cpp.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>

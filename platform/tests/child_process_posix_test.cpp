@@ -1,3 +1,5 @@
+// Child processes through /bin/sh: both streams, exit statuses, the environment, standard
+// input and descriptors, signals. The Windows counterpart: child_process_win_test.cpp.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,7 +13,6 @@
 
 #include "platform/child_process.hpp"
 #include "platform/os_error.hpp"
-#include "platform/windows_command_line.hpp"
 #include "test_support/child_run.hpp"
 
 namespace hub::platform {
@@ -115,19 +116,6 @@ TEST(ChildProcess, SinkCanStopAndWaitStillDrainsWhatIsLeft) {
     EXPECT_EQ(exit.outcome, ExitWait::Outcome::exited);
     EXPECT_EQ(exit.code, 4);
     EXPECT_EQ(started.child->wait().outcome, ExitWait::Outcome::failed);
-}
-
-// The interpreter gets every line verbatim between the quotes that /s strips.
-TEST(WindowsCommandLine, HandsTheInterpreterTheLineAsTyped) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"claude --version", R"("cmd" /s /c "claude --version")"},
-        {R"(reg query "HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout" /v "Scancode Map")",
-         R"("cmd" /s /c "reg query "HKLM\SYSTEM\CurrentControlSet\Control\Keyboard Layout" /v "Scancode Map"")"},
-        {R"("C:\Program Files\x\setup.ps1")", R"("cmd" /s /c ""C:\Program Files\x\setup.ps1"")"},
-        {R"(echo a\ & ver | find "x")", R"("cmd" /s /c "echo a\ & ver | find "x"")"},
-        {"", R"("cmd" /s /c "")"},
-    };
-    for (const auto& [line, written] : cases) EXPECT_EQ(interpreter_command_line(line), written) << line;
 }
 
 }  // namespace

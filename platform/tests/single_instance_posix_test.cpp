@@ -1,6 +1,6 @@
 // The single-instance guard between real processes: hand-over, stale sockets, races, what
 // stands in the guard's place, and later launches that end whatever the instance or another
-// program does.
+// program does. The Windows counterpart: single_instance_win_test.cpp.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>

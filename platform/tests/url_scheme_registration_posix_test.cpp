@@ -1,5 +1,6 @@
 // The program registers itself as the user's handler of the scheme, and the desktop then
-// starts it with the link as its one argument, whatever its path holds.
+// starts it with the link as its one argument, whatever its path holds. The Windows
+// counterpart: url_scheme_registration_win_test.cpp.
 #include <gtest/gtest.h>
 
 #include <chrono>
