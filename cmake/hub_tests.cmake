@@ -27,8 +27,8 @@ function(hub_glob_for_system OUT)
 endfunction()
 
 # A GoogleTest program TARGET built from the `*_test.cpp` files of DIRECTORY (if given) that
-# belong to this system, plus SOURCES; linked with LIBRARIES and the test support. Each of its cases is a
-# ctest test labelled `unit`, timed out after TIMEOUT seconds (60 by default).
+# belong to this system, plus SOURCES; linked with LIBRARIES and the test support. Each of
+# its cases is a ctest test labelled `unit`, timed out after TIMEOUT seconds (60 by default).
 function(hub_add_unit_tests TARGET)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIRECTORY;TIMEOUT" "SOURCES;LIBRARIES")
   if(NOT arg_TIMEOUT)

@@ -12,14 +12,6 @@
 namespace hub {
 namespace {
 
-// Every answer a sink received, in order.
-struct Answers {
-    std::vector<Answer> received;
-    Responder::Sink sink() {
-        return [this](Answer answer) { received.push_back(std::move(answer)); };
-    }
-};
-
 // A body that throws, as a command body might on a fault of its own.
 CommandOutcome throwing_body(const CommandCall&) { throw std::runtime_error("boom"); }
 CommandOutcome throwing_something_else(const CommandCall&) { throw 42; }
@@ -33,14 +25,15 @@ TEST(DispatchGuard, AnExceptionInACommandBodyRejectsTheCallOnce) {
         {throwing_something_else, "\"internal error in read_guide\""},
     };
     for (const auto& c : cases) {
-        Answers answers;
+        std::vector<Answer> received;
         {
-            CommandCall call{"read_guide", json::Json::object(), Responder(answers.sink()), nullptr};
+            Responder responder([&](Answer answer) { received.push_back(std::move(answer)); });
+            CommandCall call{"read_guide", json::Json::object(), std::move(responder), nullptr};
             answer_with_body("read_guide", c.body, call);
         }
-        ASSERT_EQ(answers.received.size(), 1u) << c.expected;
-        EXPECT_FALSE(answers.received[0].ok);
-        EXPECT_EQ(answers.received[0].json_text, c.expected);
+        ASSERT_EQ(received.size(), 1u) << c.expected;
+        EXPECT_FALSE(received[0].ok);
+        EXPECT_EQ(received[0].json_text, c.expected);
     }
 }
 
