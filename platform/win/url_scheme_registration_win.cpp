@@ -45,11 +45,11 @@ Status set_text(const RegistryKey& key, const wchar_t* name, const std::wstring&
 }
 
 // The running executable's full path, however long.
-std::wstring program_path() {
+Result<std::wstring> program_path() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
+        if (length == 0) return last_os_failure();
         if (length < buffer.size()) return std::wstring(buffer.data(), length);
         buffer.resize(buffer.size() * 2);
     }
@@ -68,9 +68,9 @@ std::wstring registered_path(const std::wstring& path) {
 // failure stops the writes.
 Status register_url_scheme_handler(const UrlSchemeHandler& handler) {
     const std::wstring key_path = L"Software\\Classes\\" + wide_from_utf8(handler.scheme);
-    const std::wstring found = program_path();
-    if (found.empty()) return last_os_failure();
-    const std::wstring program = registered_path(found);
+    const auto found = program_path();
+    if (!found) return found.failure();
+    const std::wstring program = registered_path(*found);
 
     RegistryKey main_key;
     HUB_TRY(create_key(HKEY_CURRENT_USER, key_path, main_key));
