@@ -21,17 +21,14 @@ WindowSettings main_window_settings() {
 AppContext build_app_context(const UiFileTable& ui_files) {
     AppConfig config;
     config.product_name = "Mirecastle Hub";
-    config.version = HUB_VERSION;  // from the VERSION file, as the interface's text
     config.identifier = "com.mirecastle.hub";
     config.windows = {main_window_settings()};
     config.deep_link_schemes = {"mirecastle"};
 
     AppIdentity identity{
         "Mirecastle Hub",
-        expect(parse_semver(config.version)),
+        expect(parse_semver(HUB_VERSION)),  // from the VERSION file, as the interface's text
         "mirecastle-hub",
-        "Mirecastle 工具安装 Hub —— 现有脚本的 GUI 外壳",
-        "mirecastle",
     };
 
     return AppContext{std::move(config), &ui_files, default_window_icon(), std::move(identity),

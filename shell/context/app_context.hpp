@@ -11,6 +11,9 @@
 
 namespace hub::shell {
 
+// A window's settings. Both engines honour each one whose comment names no engine. Every
+// engine makes its windows without a menu bar and keeps the web view's data between runs,
+// so no setting says so.
 struct WindowSettings {
     std::string label;
     std::string url;  // a file of the embedded interface
@@ -21,37 +24,33 @@ struct WindowSettings {
     bool visible = true;
     bool focused = true;
     bool resizable = true;
-    bool maximizable = true;
-    bool minimizable = true;
+    bool maximizable = true;  // webview2 only: a GTK window has no such property
+    bool minimizable = true;  // webview2 only, likewise
     bool closable = true;
     bool decorated = true;
     bool maximized = false;
-    bool fullscreen = false;
+    bool fullscreen = false;  // webkitgtk only
     bool always_on_top = false;
     bool skip_taskbar = false;
-    bool zoom_hotkeys = false;
+    bool zoom_hotkeys = false;  // webview2 only: WebKitGTK has no zoom shortcuts of its own
     bool developer_tools = false;
-    bool incognito = false;
-    bool menu_bar = false;
 };
 
+// The host adds no content-security policy, puts nothing between the page and the host (no
+// isolation frame) and injects no global host API object into the page: no setting asks.
 struct AppConfig {
-    std::string product_name;
-    std::string version;
-    std::string identifier;  // reverse-domain; names the per-user data folder
+    std::string product_name;  // the name the desktop shows for the URL-scheme handler
+    std::string identifier;    // reverse-domain; names the per-user data folder
     std::vector<WindowSettings> windows;
     std::vector<std::string> deep_link_schemes;
-    bool content_security_policy = false;
-    bool isolation = false;
-    bool global_host_api = false;
 };
 
+// What the host tells about itself: to the page (the application-information operations),
+// in the fatal error's box, to a WebDriver session.
 struct AppIdentity {
     std::string product_name;
     SemVer version;
-    std::string package_name;
-    std::string description;
-    std::string authors;
+    std::string package_name;  // webkitgtk only: the name a WebDriver session reports
 };
 
 struct AppContext {

@@ -53,6 +53,7 @@ HostParts HostBuilder::finish(AppContext context, std::vector<std::string> argum
     return HostParts{.core = {.context = std::move(context),
                               .arguments = std::move(arguments),
                               .run_on_main_thread = {},
+                              .end_event_loop = {},
                               .channel = {},
                               .token = random_token(),
                               .handler = std::move(handler_),

@@ -1,8 +1,8 @@
 #pragma once
 // What the program hands to the host before it runs, the same for every web engine: the
 // plugins in registration order, the command handler, the set-up step, the context and the
-// launch's arguments. The web engine adds its own part (the page's message channel and the
-// way onto its main loop) when it builds the host from these.
+// launch's arguments. The web engine adds its own part (the page's message channel, the
+// way onto its main loop and the loop's end) when it builds the host from these.
 
 #include <memory>
 #include <string>
@@ -14,7 +14,8 @@
 namespace hub::shell {
 
 struct HostParts {
-    // Complete but for `run_on_main_thread` and `channel`, which the engine fills in.
+    // Complete but for `run_on_main_thread`, `end_event_loop` and `channel`, which the
+    // engine fills in.
     HostCoreSetup core;
     std::vector<std::unique_ptr<Plugin>> plugins;
     // The launch asked to be driven by a test driver (the "--automation" flag, taken off

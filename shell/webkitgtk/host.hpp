@@ -4,7 +4,6 @@
 // nor WebKit.
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "core/host_core.hpp"
@@ -29,17 +28,15 @@ public:
     HostApp& app() { return core_.app(); }
 
 private:
-    struct Windows;  // the web context every window shares, and the open windows
+    struct WebContext;  // the one every window shares
     Host(HostCoreSetup setup, bool automation);
 
     Status initialise(std::vector<std::unique_ptr<Plugin>> plugins);
-    void open_window(const WindowSettings& settings);
-    // `label` is a copy: the window that holds it is deleted while the others are searched.
-    void window_destroyed(std::string label);
+    Result<std::unique_ptr<EngineWindow>> open_window(const WindowSettings& settings, WindowEvents events);
 
     HostCore core_;
     bool automation_;
-    std::unique_ptr<Windows> windows_;
+    std::unique_ptr<WebContext> web_context_;
 };
 
 }  // namespace hub::shell

@@ -2,15 +2,10 @@
 
 #include "startup/web_engine.hpp"
 
-#include "base/fatal.hpp"
 #include "webkitgtk/host.hpp"
 
 namespace hub::shell {
 
-void run_web_engine(HostParts parts) {
-    auto host = Host::build(std::move(parts));
-    if (!host) fatal("failed to run the application: " + host.error());
-    (*host)->run();
-}
+void run_web_engine(HostParts parts) { build_and_run_host<Host>(std::move(parts)); }
 
 }  // namespace hub::shell

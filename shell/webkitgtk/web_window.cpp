@@ -2,10 +2,11 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include <cstdio>
+#include <memory>
+#include <optional>
 
-#include "core/bridge_script.hpp"
 #include "webkitgtk/local_scheme.hpp"
+#include "webkitgtk/main_loop.hpp"
 #include "webkitgtk/script_message.hpp"
 
 namespace hub::shell {
@@ -42,21 +43,11 @@ GdkPixbuf* icon_pixbuf(const WindowIcon& icon) {
     return gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
 }
 
-struct BatchDone {
-    std::string label;
-    std::function<void()> done;
-};
-
-void batch_finished(GObject* view, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<BatchDone> pending(static_cast<BatchDone*>(data));
+void script_finished(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ScriptEnd> end(static_cast<ScriptEnd*>(data));
     ErrorSlot error;
     auto value = adopt_object(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error.out));
-    if (error.out) {
-        // The page missed these events; say so rather than lose them without a trace.
-        std::fprintf(stderr, "mirecastle-hub: events for window \"%s\" not delivered: %s\n", pending->label.c_str(),
-                     error.out->message);
-    }
-    pending->done();
+    (*end)(error.out ? std::optional<std::string>(error.out->message) : std::nullopt);
 }
 
 const char* termination_text(WebKitWebProcessTerminationReason reason) {
@@ -73,9 +64,8 @@ const char* termination_text(WebKitWebProcessTerminationReason reason) {
 
 }  // namespace
 
-WebWindow::WebWindow(const Setup& setup, Events events)
-    : label_(setup.settings.label),
-      start_url_(local_url(setup.settings.url)),
+WebWindow::WebWindow(const Setup& setup, WindowEvents events)
+    : start_url_(local_url(setup.settings.url)),
       events_(std::move(events)),
       content_(adopt_object(webkit_user_content_manager_new())) {
     for (const auto& source : setup.page_scripts) add_page_script(content_.get(), source);
@@ -136,15 +126,16 @@ void WebWindow::load_start_page() {
     if (view_) webkit_web_view_load_uri(view_, start_url_.c_str());
 }
 
-void WebWindow::deliver_batch(std::string_view batch_json, std::function<void()> done) {
-    const std::string script = deliver_script(batch_json);
+void WebWindow::run_script(std::string script, ScriptEnd end) {
+    if (!view_) return run_on_main_loop([end = std::move(end)] { end(std::nullopt); });  // no page takes it
     webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-                                        batch_finished, new BatchDone{label_, std::move(done)});
+                                        script_finished, new ScriptEnd(std::move(end)));
 }
 
 gboolean WebWindow::on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self) {
     auto& window = *static_cast<WebWindow*>(self);
-    window.events_.invoke(window, message_text(message), std::make_unique<WebKitPageReply>(reply, message));
+    window.events_.page_message(message_text(message), window.page_is_local_,
+                                std::make_unique<WebKitPageReply>(reply, message));
     return TRUE;
 }
 
@@ -171,14 +162,14 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(window.view_);
     window.page_is_local_ = uri && is_local_origin(uri);
-    window.events_.page_committed(window);
+    window.events_.page_gone();
 }
 
 void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
     // WebKit starts no new web process by itself: without a new load the window stays empty.
     auto& window = *static_cast<WebWindow*>(self);
     window.page_is_local_ = false;
-    window.events_.page_process_ended(window, termination_text(reason));
+    window.events_.page_process_ended(termination_text(reason));
     window.load_start_page();
 }
 
@@ -191,7 +182,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     auto& window = *static_cast<WebWindow*>(self);
     window.window_ = nullptr;
     window.view_ = nullptr;
-    window.events_.destroyed(window);
+    window.events_.closed();
 }
 
 }  // namespace hub::shell

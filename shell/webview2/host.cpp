@@ -2,13 +2,9 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "base/fatal.hpp"
-#include "core/main_thread.hpp"
 #include "platform/os_error.hpp"
 #include "platform/wide_text.hpp"
 #include "webview2/hresult_text.hpp"
@@ -18,10 +14,10 @@
 namespace hub::shell::webview {
 
 Result<std::unique_ptr<Host>> Host::build(HostParts parts) {
-    mark_main_thread();
     MainThreadQueue* queue = MainThreadQueue::create();
     if (!queue) return fail("the main thread's message window: " + platform::describe_last_os_error());
     parts.core.run_on_main_thread = [queue](std::function<void()> work) { queue->post(std::move(work)); };
+    parts.core.end_event_loop = [] { ::PostQuitMessage(0); };
     parts.core.channel = channel_expression();
     // No test driver drives this engine: the automation flag is taken off and not used.
     std::unique_ptr<Host> host(new Host(std::move(parts.core), *queue));
@@ -30,13 +26,7 @@ Result<std::unique_ptr<Host>> Host::build(HostParts parts) {
     return host;
 }
 
-Host::Host(HostCoreSetup setup, MainThreadQueue& queue) : core_(std::move(setup)), queue_(queue) {
-    core_.app().set_window_presenter([this](std::string_view label) {
-        for (const auto& window : windows_) {
-            if (window->label() == label) window->present();
-        }
-    });
-}
+Host::Host(HostCoreSetup setup, MainThreadQueue& queue) : core_(std::move(setup)), queue_(queue) {}
 
 void Host::run() {
     auto runtime = WebViewRuntime::load();
@@ -46,7 +36,11 @@ void Host::run() {
     if (!folder) fatal("the web view has no data folder: " + folder.error());
     data_folder_ = std::move(*folder);
 
-    queue_.post([this] { core_.ready([this](const WindowSettings& settings) { open_window(settings); }); });
+    queue_.post([this] {
+        core_.ready([this](const WindowSettings& settings, WindowEvents events) {
+            return open_window(settings, std::move(events));
+        });
+    });
     MSG message;
     for (;;) {
         const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
@@ -55,18 +49,11 @@ void Host::run() {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
-    // Tasks may still be running: leave without destroying anything they might use.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    HostCore::exit_after_event_loop();
 }
 
-void Host::open_window(const WindowSettings& settings) {
-    WebViewWindow::Events events{
-        [this](WebViewWindow& window, std::string_view message, bool page_is_local, std::unique_ptr<PageReply> reply) {
-            core_.page_message(window.label(), page_is_local, message, std::move(reply));
-        },
-        [this](WebViewWindow& window) { core_.page_committed(window.label()); },
-        [this](WebViewWindow& window) { window_destroyed(window); },
+Result<std::unique_ptr<EngineWindow>> Host::open_window(const WindowSettings& settings, WindowEvents events) {
+    WebViewWindow::RuntimeEvents runtime_events{
         [this](WebViewWindow& window, ICoreWebView2Environment* used, HRESULT error, int failures) {
             creation_failed(window, used, error, failures);
         },
@@ -75,16 +62,14 @@ void Host::open_window(const WindowSettings& settings) {
     const AppContext& context = core_.app().context();
     const WebViewWindow::Setup setup{settings, context.default_window_icon, core_.page_scripts(), *context.ui_files,
                                      core_.app().run_on_main_thread()};
-    auto window = WebViewWindow::create(setup, std::move(events));
-    if (!window) fatal("the window could not be set up: " + window.error());
-    WebViewWindow* raw = window->get();
-    core_.window_opened(settings.label, [raw](std::string batch_json, std::function<void()> done) {
-        raw->deliver_batch(batch_json, std::move(done));
-    });
-    windows_.push_back(std::move(*window));
-
-    if (environment_) return raw->attach(environment_);
-    request_environment();
+    auto window = WebViewWindow::create(setup, std::move(events), std::move(runtime_events));
+    if (!window) return window.failure();
+    if (environment_) {
+        (*window)->attach(environment_);
+    } else {
+        request_environment();
+    }
+    return std::unique_ptr<EngineWindow>(std::move(*window));
 }
 
 void Host::request_environment() {
@@ -99,7 +84,7 @@ void Host::request_environment() {
 void Host::environment_ready(ComPtr<ICoreWebView2Environment> environment) {
     environment_ = std::move(environment);
     // Every open window without a web view gets one.
-    for (const auto& window : windows_) window->attach(environment_);
+    for (WebViewWindow* window : core_.open_windows<WebViewWindow>()) window->attach(environment_);
 }
 
 void Host::creation_failed(WebViewWindow& window, ICoreWebView2Environment* used, HRESULT error, int failures) {
@@ -135,12 +120,6 @@ void Host::renew_environment(WebViewWindow& window, ICoreWebView2Environment* us
     if (used && used == environment_.get()) environment_.reset();
     if (environment_) return window.attach(environment_);
     request_environment();  // environment_ready attaches it
-}
-
-void Host::window_destroyed(WebViewWindow& window) {
-    const bool last = std::none_of(windows_.begin(), windows_.end(), [](const auto& w) { return w->open(); });
-    core_.window_closed(window.label(), last);
-    if (last) ::PostQuitMessage(0);
 }
 
 }  // namespace hub::shell::webview

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/host_core.hpp"
 #include "core/restart_limit.hpp"
@@ -35,7 +34,8 @@ public:
 private:
     Host(HostCoreSetup setup, MainThreadQueue& queue);
 
-    void open_window(const WindowSettings& settings);
+    // The window, and its web view from the environment there is or the one asked for.
+    Result<std::unique_ptr<EngineWindow>> open_window(const WindowSettings& settings, WindowEvents events);
     // Asks the runtime for an environment, unless one is on its way.
     void request_environment();
     void environment_ready(ComPtr<ICoreWebView2Environment> environment);
@@ -44,7 +44,6 @@ private:
     // `used` no longer serves: a new environment is made (once, however many windows it
     // served) and attached to the window.
     void renew_environment(WebViewWindow& window, ICoreWebView2Environment* used);
-    void window_destroyed(WebViewWindow& window);
 
     HostCore core_;
     MainThreadQueue& queue_;
@@ -52,9 +51,8 @@ private:
     std::wstring data_folder_;
     bool environment_requested_ = false;
     ComPtr<ICoreWebView2Environment> environment_;  // null while a new one is on its way
+    // The browser process serves every window: its exits are counted here, once each.
     RestartLimit browser_exits_;
-    // Windows stay until the process ends: the runtime's handlers hold them.
-    std::vector<std::unique_ptr<WebViewWindow>> windows_;
 };
 
 }  // namespace hub::shell::webview

@@ -22,9 +22,7 @@ void run_web_engine(HostParts parts) {
     // Before any window is made, the single-instance guard's too.
     webview::become_dpi_aware();
 
-    auto host = webview::Host::build(std::move(parts));
-    if (!host) fatal("failed to run the application: " + host.error());
-    (*host)->run();
+    build_and_run_host<webview::Host>(std::move(parts));
 }
 
 }  // namespace hub::shell

@@ -3,10 +3,10 @@
 #include <shlwapi.h>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "base/fatal.hpp"
-#include "core/bridge_script.hpp"
 #include "platform/os_error.hpp"
 #include "webview2/com_object.hpp"
 #include "webview2/dpi.hpp"
@@ -75,12 +75,13 @@ private:
 
 }  // namespace
 
-WebViewWindow::WebViewWindow(const Setup& setup, Events events)
+WebViewWindow::WebViewWindow(const Setup& setup, WindowEvents events, RuntimeEvents runtime_events)
     : label_(setup.settings.label),
       start_path_(setup.settings.url),
       developer_tools_(setup.settings.developer_tools),
       zoom_hotkeys_(setup.settings.zoom_hotkeys),
       events_(std::move(events)),
+      runtime_events_(std::move(runtime_events)),
       files_(setup.files),
       run_on_main_thread_(setup.run_on_main_thread),
       icons_(make_window_icons(setup.icon)) {
@@ -91,9 +92,10 @@ WebViewWindow::~WebViewWindow() {
     if (window_) ::DestroyWindow(window_);
 }
 
-Result<std::unique_ptr<WebViewWindow>> WebViewWindow::create(const Setup& setup, Events events) {
+Result<std::unique_ptr<WebViewWindow>> WebViewWindow::create(const Setup& setup, WindowEvents events,
+                                                             RuntimeEvents runtime_events) {
     register_window_class(procedure);
-    std::unique_ptr<WebViewWindow> self(new WebViewWindow(setup, std::move(events)));
+    std::unique_ptr<WebViewWindow> self(new WebViewWindow(setup, std::move(events), std::move(runtime_events)));
     const WindowSettings& s = setup.settings;
     const WindowStyle look = window_style(s);
     // Placed by the system; sized below, once the monitor it landed on is known.
@@ -153,7 +155,7 @@ LRESULT WebViewWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         drop_web_view();
         window_ = nullptr;
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        events_.destroyed(*this);
+        events_.closed();
         return 0;
     default:
         return ::DefWindowProcW(window, message, wparam, lparam);
@@ -200,7 +202,7 @@ void WebViewWindow::controller_completed(std::uint64_t generation, HRESULT error
         return controller_ready(ComPtr<ICoreWebView2Controller>::retain(controller));
     }
     const ComPtr<ICoreWebView2Environment> used = std::exchange(environment_, {});
-    events_.creation_failed(*this, used.get(), FAILED(error) ? error : E_UNEXPECTED, ++failed_creations_);
+    runtime_events_.creation_failed(*this, used.get(), FAILED(error) ? error : E_UNEXPECTED, ++failed_creations_);
 }
 
 ComPtr<ICoreWebView2Environment> WebViewWindow::drop_web_view() {
@@ -284,7 +286,7 @@ void WebViewWindow::navigate() {
 HRESULT WebViewWindow::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
     CoTaskText uri;
     if (SUCCEEDED(args->get_Uri(uri.out())) && is_local_origin(utf8_from_wide(uri.text()))) {
-        events_.page_gone(*this);
+        events_.page_gone();
         return S_OK;
     }
     return args->put_Cancel(TRUE);
@@ -298,8 +300,8 @@ HRESULT WebViewWindow::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* 
     const std::string message = utf8_from_wide(text.text());
     const auto framed = read_channel_message(message);
     if (!framed || !view_) return S_OK;
-    events_.invoke(*this, framed->text, is_local_origin(utf8_from_wide(source.text())),
-                   std::make_unique<WebViewPageReply>(view_, framed->id));
+    events_.page_message(framed->text, is_local_origin(utf8_from_wide(source.text())),
+                         std::make_unique<WebViewPageReply>(view_, framed->id));
     return S_OK;
 }
 
@@ -327,11 +329,12 @@ HRESULT WebViewWindow::on_process_failed(ICoreWebView2ProcessFailedEventArgs* ar
         // The web view, its controller and their environment no longer work: the host makes a
         // new environment, and the page starts afresh in a new web view in this window.
         const ComPtr<ICoreWebView2Environment> used = drop_web_view();
-        events_.page_gone(*this);
-        events_.browser_exited(*this, used.get());
+        events_.page_gone();
+        runtime_events_.browser_exited(*this, used.get());
     } else if (kind == kRenderProcessExited) {
-        // The runtime shows an error page in its place: the page is loaded again.
-        events_.page_gone(*this);
+        // The runtime shows an error page in its place: the page is loaded again, as long as it
+        // does not lose its process again and again.
+        events_.page_process_ended("exited");
         const HRESULT reloaded = view_->Reload();
         if (FAILED(reloaded)) {
             std::fprintf(stderr, "mirecastle-hub: the page of window \"%s\" could not be loaded again: %s\n",
@@ -342,24 +345,18 @@ HRESULT WebViewWindow::on_process_failed(ICoreWebView2ProcessFailedEventArgs* ar
     return S_OK;
 }
 
-void WebViewWindow::deliver_batch(std::string_view batch_json, std::function<void()> done) {
-    if (!view_) return run_on_main_thread_(std::move(done));  // no page takes it
-    auto finished = make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
-        [label = label_, done](HRESULT error, LPCWSTR) {
-            // The page missed these events; say so rather than lose them without a trace.
-            if (FAILED(error)) {
-                std::fprintf(stderr, "mirecastle-hub: events for window \"%s\" not delivered: %s\n", label.c_str(),
-                             describe_hresult(error).c_str());
-            }
-            done();
-            return S_OK;
-        });
-    const HRESULT started = view_->ExecuteScript(wide_from_utf8(deliver_script(batch_json)).c_str(), finished.get());
-    if (FAILED(started)) {
-        std::fprintf(stderr, "mirecastle-hub: events for window \"%s\" not delivered: %s\n", label_.c_str(),
-                     describe_hresult(started).c_str());
-        run_on_main_thread_(std::move(done));
-    }
+void WebViewWindow::run_script(std::string script, ScriptEnd end) {
+    // The end comes from the message loop, never inside this call.
+    const auto end_later = [this](ScriptEnd end, std::optional<std::string> failure) {
+        run_on_main_thread_([end = std::move(end), failure = std::move(failure)] { end(failure); });
+    };
+    if (!view_) return end_later(std::move(end), std::nullopt);  // no page takes it
+    auto finished = make_handler<ICoreWebView2ExecuteScriptCompletedHandler>([end](HRESULT error, LPCWSTR) {
+        end(FAILED(error) ? std::optional<std::string>(describe_hresult(error)) : std::nullopt);
+        return S_OK;
+    });
+    const HRESULT started = view_->ExecuteScript(wide_from_utf8(script).c_str(), finished.get());
+    if (FAILED(started)) end_later(std::move(end), describe_hresult(started));
 }
 
 }  // namespace hub::shell::webview

@@ -14,25 +14,18 @@
 #include <vector>
 
 #include "context/app_context.hpp"
+#include "core/engine_window.hpp"
 #include "core/main_thread.hpp"
-#include "core/page_reply.hpp"
 #include "webview2/com_ptr.hpp"
 #include "webview2/web_view_interfaces.hpp"
 #include "webview2/window_icons.hpp"
 
 namespace hub::shell::webview {
 
-class WebViewWindow {
+class WebViewWindow final : public EngineWindow {
 public:
-    struct Events {
-        // A message of the page's channel; `page_is_local`: its document is of the local origin.
-        std::function<void(WebViewWindow&, std::string_view message, bool page_is_local, std::unique_ptr<PageReply>)>
-            invoke;
-        // The window's page is gone with its listeners: a new document of the local origin is
-        // on its way, or the page's process ended.
-        std::function<void(WebViewWindow&)> page_gone;
-        // The window is gone (the object stays until the process ends).
-        std::function<void(WebViewWindow&)> destroyed;
+    // What the window tells the host about the runtime beyond its page.
+    struct RuntimeEvents {
         // The web view could not be made from `used`: its creation completed with `error`, the
         // `failures`-th in a row. The window waits for an environment to attach.
         std::function<void(WebViewWindow&, ICoreWebView2Environment* used, HRESULT error, int failures)>
@@ -51,28 +44,23 @@ public:
 
     // Creates and shows the window, sized for its monitor's DPI; the web view comes with
     // attach(). Main thread.
-    static Result<std::unique_ptr<WebViewWindow>> create(const Setup& setup, Events events);
-    ~WebViewWindow();
+    static Result<std::unique_ptr<WebViewWindow>> create(const Setup& setup, WindowEvents events,
+                                                         RuntimeEvents runtime_events);
+    ~WebViewWindow() override;
     WebViewWindow(const WebViewWindow&) = delete;
     WebViewWindow& operator=(const WebViewWindow&) = delete;
-
-    const std::string& label() const { return label_; }
-    bool open() const { return window_ != nullptr; }
 
     // Creates the web view in the window from the runtime's environment, unless the window
     // has one or is making one; it navigates to the interface once the page scripts are in.
     // A failed creation is reported; any other failure on the way is fatal.
     void attach(ComPtr<ICoreWebView2Environment> environment);
 
-    // Brings the window to the front, restored if it was minimised.
-    void present();
-
-    // Hands an event batch to the page's bridge; `done` runs on the main thread when the
-    // page has been through it (or could not take it, which is reported on standard error).
-    void deliver_batch(std::string_view batch_json, std::function<void()> done);
+    // Restored if it was minimised.
+    void present() override;
+    void run_script(std::string script, ScriptEnd end) override;
 
 private:
-    WebViewWindow(const Setup& setup, Events events);
+    WebViewWindow(const Setup& setup, WindowEvents events, RuntimeEvents runtime_events);
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
@@ -103,7 +91,8 @@ private:
     std::string start_path_;  // the file the window opens with
     bool developer_tools_;
     bool zoom_hotkeys_;
-    Events events_;
+    WindowEvents events_;
+    RuntimeEvents runtime_events_;
     std::vector<std::wstring> page_scripts_;
     std::size_t scripts_pending_ = 0;
     const UiFileTable& files_;

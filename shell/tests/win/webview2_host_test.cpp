@@ -357,8 +357,8 @@ TEST_F(WindowsHost, RetriesAFailedCreationAndRecoversFromTheBrowsersExit) {
 }
 
 // What the program cannot get over: another program with the web view's data folder (no
-// retry helps), a creation that fails again when tried again, a browser process that keeps
-// exiting. A box says which, then the report goes to standard error and fail-fast ends it.
+// retry helps), a creation that fails again when tried again, a browser process or a page's
+// process that keeps exiting. A box says which, then the report goes to standard error and fail-fast ends it.
 TEST_F(WindowsHost, FailuresItCannotGetOverEndOnTheFatalPath) {
     const std::string local = std::string(kOrigin) + "/index.html";
     std::vector<std::string> exits = kPageLoaded;
@@ -367,6 +367,12 @@ TEST_F(WindowsHost, FailuresItCannotGetOverEndOnTheFatalPath) {
                      {"mark", "process-failed browser_process_exited", "wait-line resource-response\\t" + local});
     }
     exits.push_back("process-failed browser_process_exited");
+    std::vector<std::string> render_exits = kPageLoaded;
+    for (int i = 0; i < 2; ++i) {
+        render_exits.insert(render_exits.end(),
+                            {"mark", "process-failed render_process_exited", "wait-line resource-response\\t" + local});
+    }
+    render_exits.push_back("process-failed render_process_exited");
     struct Case {
         const char* name;
         std::vector<std::string> steps;
@@ -385,6 +391,8 @@ TEST_F(WindowsHost, FailuresItCannotGetOverEndOnTheFatalPath) {
           "https://developer.microsoft.com/microsoft-edge/webview2/"},
          2},
         {"three browser exits within a minute", exits, {"browser process ended 3 times within a minute"}, 3},
+        {"three page process exits within a minute", render_exits,
+         {"the page of window \"main\" lost its web process 3 times within a minute"}, 1},
     };
     for (const Case& c : cases) {
         fs::remove(transcript_file());
