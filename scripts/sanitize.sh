@@ -18,10 +18,10 @@ export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-# The tests labelled "unit" (every GoogleTest case of every layer: text, platform, contract,
-# backend, the host's context, core, plugins and start-up), all of them under each sanitizer,
-# built by the one target that depends on every unit-test program: a test added anywhere is
-# built and run here without naming it. The whole-program tests (labels "window", "slow")
+# The tests labelled "unit" (every GoogleTest case of every layer: result, text, platform,
+# contract, backend, the host's context, core, plugins and start-up), all of them under each
+# sanitizer, built by the one target that depends on every unit-test program: a test added
+# anywhere is built and run here without naming it. The whole-program tests (labels "window", "slow")
 # need what is not built here: they run in build/ only.
 
 step() { printf '\n== sanitize: %s (%ss)\n' "$1" "$SECONDS"; }

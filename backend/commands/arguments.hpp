@@ -8,8 +8,8 @@
 #include <tuple>
 
 #include "contract/command_call.hpp"
-#include "common/result.hpp"
 #include "engine/env_map.hpp"
+#include "result/result.hpp"
 
 namespace hub {
 

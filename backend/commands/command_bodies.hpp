@@ -7,7 +7,7 @@
 
 #include "contract/command_call.hpp"
 #include "common/json_text.hpp"
-#include "common/result.hpp"
+#include "result/result.hpp"
 
 namespace hub {
 

@@ -5,8 +5,8 @@
 
 #include "contract/command_call.hpp"
 #include "contract/event_names.hpp"
-#include "common/result.hpp"
 #include "engine/install/progress_line.hpp"
+#include "result/result.hpp"
 
 namespace hub {
 

@@ -11,7 +11,7 @@
 
 #include "contract/event_names.hpp"
 #include "common/json_text.hpp"
-#include "common/result.hpp"
+#include "result/result.hpp"
 
 namespace hub {
 

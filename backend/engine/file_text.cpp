@@ -23,9 +23,8 @@ std::uint64_t seconds_not_before_1970(Duration since_epoch) {
 std::string os_error_text(const std::error_code& error) { return platform::describe_error(error); }
 
 Result<std::string> read_text_file(const std::filesystem::path& path) {
-    std::string bytes;
-    if (auto error = platform::read_whole_file(path, bytes)) return fail(os_error_text(error));
-    if (!utf8::is_valid(bytes)) return fail("stream did not contain valid UTF-8");
+    auto bytes = platform::read_whole_file(path);
+    if (bytes && !utf8::is_valid(*bytes)) return fail("stream did not contain valid UTF-8");
     return bytes;
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "common/result.hpp"
+#include "result/result.hpp"
 
 namespace hub {
 

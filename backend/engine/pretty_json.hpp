@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/json_text.hpp"
-#include "common/result.hpp"
+#include "result/result.hpp"
 
 namespace hub {
 

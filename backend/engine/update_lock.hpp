@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "common/result.hpp"
 #include "platform/file_lock.hpp"
+#include "result/result.hpp"
 
 namespace hub {
 

@@ -142,7 +142,7 @@ private:
 
 Result<Url> Parser::run() {
     for (;;) {
-        if (auto stepped = step(); !stepped) return stepped.failure();
+        HUB_TRY(step());
         if (c() == kEndOfInput) break;
         ++pointer_;
     }

@@ -19,22 +19,23 @@ constexpr std::chrono::milliseconds kLongestInterval{32};
 }  // namespace
 
 std::filesystem::path lock_file_path(const std::filesystem::path& file) {
-    std::filesystem::path resolved;
-    if (resolve_file_path(file, resolved)) resolved = file;
+    const auto found = resolve_file_path(file);
+    const std::filesystem::path& resolved = found ? *found : file;
     std::filesystem::path name(".");
     name += resolved.filename();
     name += ".lock";
     return resolved.parent_path() / name;
 }
 
-LockAttempt retry_while_busy(const std::function<LockAttempt()>& attempt, std::chrono::milliseconds patience) {
+Status retry_while_busy(const std::function<Result<LockAttempt>()>& attempt, std::chrono::milliseconds patience) {
     const auto deadline = Clock::now() + patience;
     auto interval = kFirstInterval;
     for (;;) {
-        const LockAttempt outcome = attempt();
-        if (outcome != LockAttempt::busy) return outcome;
+        const auto outcome = attempt();
+        if (!outcome) return outcome.failure();
+        if (*outcome == LockAttempt::locked) return {};
         const auto now = Clock::now();
-        if (now >= deadline) return LockAttempt::busy;
+        if (now >= deadline) return os_failure(timed_out());
         std::this_thread::sleep_for(std::min<Clock::duration>(interval, deadline - now));
         interval = std::min(interval * 2, kLongestInterval);
     }

@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -16,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "deadline.hpp"
 #include "platform/os_error.hpp"
 #include "unique_fd.hpp"
 
@@ -33,12 +33,12 @@ struct Pipe {
 };
 
 // Both ends close on exec: a child started by another thread meanwhile must not keep them.
-bool make_pipe(Pipe& pipe) {
+Status make_pipe(Pipe& pipe) {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    if (::pipe2(fds, O_CLOEXEC) != 0) return last_os_failure();
     pipe.read_end.reset(fds[0]);
     pipe.write_end.reset(fds[1]);
-    return true;
+    return {};
 }
 
 class SpawnActions {
@@ -108,16 +108,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
 }
 
 int poll_timeout_ms(const std::optional<Deadline>& deadline) {
-    if (!deadline) return -1;
-    const auto left = *deadline - std::chrono::steady_clock::now();
-    if (left <= Deadline::duration::zero()) return 0;
-    // Round up, so the poll never wakes just before the deadline and spins.
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    return static_cast<int>(std::min<long long>(ms, INT_MAX));
-}
-
-bool deadline_reached(const std::optional<Deadline>& deadline) {
-    return deadline && std::chrono::steady_clock::now() >= *deadline;
+    return deadline ? static_cast<int>(milliseconds_until(*deadline, INT_MAX)) : -1;
 }
 
 std::int32_t exit_code_of(const siginfo_t& info) {
@@ -205,26 +196,15 @@ ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
 
 ChildProcess::~ChildProcess() = default;
 
-ChildProcess::Started ChildProcess::start(std::string_view command_line, const ChildOptions& options) {
-    Started started;
-    for (const auto& entry : options.extra_environment) {
-        if (!valid_environment_entry(entry)) {
-            started.failure = describe_os_error(EINVAL);
-            return started;
-        }
-    }
+Result<ChildProcess> ChildProcess::start(std::string_view command_line, const ChildOptions& options) {
+    if (!valid_environment(options.extra_environment)) return os_failure(EINVAL);
     Pipe out;
     Pipe err;
-    if (!make_pipe(out) || !make_pipe(err)) {
-        started.failure = describe_last_os_error();
-        return started;
-    }
+    HUB_TRY(make_pipe(out));
+    HUB_TRY(make_pipe(err));
     SpawnActions actions;
     SpawnAttributes attributes;
-    if (!actions.ok() || !attributes.ok()) {
-        started.failure = describe_os_error(ENOMEM);
-        return started;
-    }
+    if (!actions.ok() || !attributes.ok()) return os_failure(ENOMEM);
     int rc = 0;
     if (options.input == ChildInput::null_device) {
         rc = posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
@@ -233,10 +213,7 @@ ChildProcess::Started ChildProcess::start(std::string_view command_line, const C
     if (rc == 0) rc = posix_spawn_file_actions_adddup2(actions.get(), err.write_end.get(), 2);
     // Whatever else is open here, without close-on-exec, stays out of the child as well.
     if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
-    if (rc != 0) {
-        started.failure = describe_os_error(rc);
-        return started;
-    }
+    if (rc != 0) return os_failure(rc);
 
     std::vector<std::string> arguments{kInterpreter, "-c", std::string(command_line)};
     std::vector<std::string> environment = child_environment(options.extra_environment);
@@ -244,10 +221,7 @@ ChildProcess::Started ChildProcess::start(std::string_view command_line, const C
     auto envp = pointers_to(environment);
     pid_t pid = -1;
     rc = posix_spawn(&pid, kInterpreter, actions.get(), attributes.get(), argv.data(), envp.data());
-    if (rc != 0) {
-        started.failure = describe_os_error(rc);
-        return started;
-    }
+    if (rc != 0) return os_failure(rc);
 
     auto state = std::make_unique<State>();
     state->pid = pid;
@@ -255,8 +229,7 @@ ChildProcess::Started ChildProcess::start(std::string_view command_line, const C
     state->outputs[static_cast<int>(OutputStream::standard_error)] = std::move(err.read_end);
     // Without a pid descriptor (kernels before 5.3) waiting falls back to a plain waitpid.
     state->exit_notice.reset(open_exit_notice(pid));
-    started.child.emplace(ChildProcess(std::move(state)));
-    return started;
+    return ChildProcess(std::move(state));
 }
 
 std::string quoted_for_interpreter(std::string_view word) {
@@ -301,12 +274,8 @@ PumpEnd ChildProcess::pump(OutputSink& sink, std::optional<Deadline> deadline) {
     }
 }
 
-ExitWait ChildProcess::wait(std::optional<Deadline> deadline) {
-    ExitWait result;
-    if (!state_ || state_->waited) {
-        result.failure = describe_os_error(ECHILD);
-        return result;
-    }
+Result<std::int32_t> ChildProcess::wait(std::optional<Deadline> deadline) {
+    if (!state_ || state_->waited) return os_failure(ECHILD);
     std::array<char, kOutputReadBytes> buffer;
     for (;;) {
         auto w = state_->watch(true);
@@ -314,14 +283,8 @@ ExitWait ChildProcess::wait(std::optional<Deadline> deadline) {
         if (w.count == 0) break;
         const int ready = ::poll(w.fds.data(), w.count, poll_timeout_ms(deadline));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) {
-            result.failure = describe_last_os_error();
-            return result;
-        }
-        if (ready == 0 && deadline_reached(deadline)) {
-            result.outcome = ExitWait::Outcome::deadline_passed;
-            return result;
-        }
+        if (ready < 0) return last_os_failure();
+        if (ready == 0 && deadline_reached(deadline)) return os_failure(timed_out());
         for (nfds_t i = 0; i < w.pipes; ++i) {
             if (w.fds[i].revents != 0) state_->read_once(w.streams[i], buffer, nullptr);
         }
@@ -332,14 +295,9 @@ ExitWait ChildProcess::wait(std::optional<Deadline> deadline) {
     int rc = 0;
     while ((rc = ::waitid(P_PID, static_cast<id_t>(state_->pid), &info, WEXITED)) < 0 && errno == EINTR) {
     }
-    if (rc < 0) {
-        result.failure = describe_last_os_error();
-        return result;
-    }
+    if (rc < 0) return last_os_failure();
     state_->waited = true;
-    result.outcome = ExitWait::Outcome::exited;
-    result.code = exit_code_of(info);
-    return result;
+    return exit_code_of(info);
 }
 
 }  // namespace hub::platform

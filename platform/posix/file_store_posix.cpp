@@ -4,15 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
 
-#include "platform/processes.hpp"
-#include "platform/temporary_files.hpp"
+#include "file_store_system.hpp"
 #include "unique_fd.hpp"
 
 namespace hub::platform {
@@ -21,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::error_code last_error() { return {errno, std::system_category()}; }
-
 // A file created for writing that is removed again unless it is kept.
 class NewFile {
 public:
@@ -30,12 +26,12 @@ public:
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
     ~NewFile() {
-        if (fd_.open()) fd_.close();
+        if (fd_.open()) (void)fd_.close();
         if (!kept_) ::unlink(path_.c_str());
     }
     int fd() const { return fd_.get(); }
     const fs::path& path() const { return path_; }
-    std::error_code close() { return fd_.close(); }
+    Status close() { return fd_.close(); }
     void keep() { kept_ = true; }
 
 private:
@@ -44,12 +40,13 @@ private:
     bool kept_ = false;
 };
 
-struct FileContent {
-    std::string bytes;
-    timespec modified{};
-};
+FileTime file_time(const timespec& time) { return {time.tv_sec, time.tv_nsec}; }
 
-std::error_code read_all(int fd, std::string& bytes) {
+timespec system_time(const FileTime& time) {
+    return {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)};
+}
+
+Status read_all(int fd, std::string& bytes) {
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -58,51 +55,36 @@ std::error_code read_all(int fd, std::string& bytes) {
         } else if (n == 0) {
             return {};
         } else if (errno != EINTR) {
-            return last_error();
+            return last_os_failure();
         }
     }
 }
 
-std::error_code write_all(int fd, std::string_view bytes) {
+Status write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n >= 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
         } else if (errno != EINTR) {
-            return last_error();
+            return last_os_failure();
         }
     }
     return {};
 }
 
-std::error_code kind_error(const struct stat& info) {
+Status regular_file_kind(const struct stat& info) {
     if (S_ISREG(info.st_mode)) return {};
-    return S_ISDIR(info.st_mode) ? std::error_code(EISDIR, std::system_category()) : not_a_regular_file();
-}
-
-// Only a regular file is read. Its type is checked before it is opened, since opening a FIFO
-// waits for a writer and opening a device may act on it, and again on what was opened, which
-// is opened without waiting in case the path was swapped meanwhile.
-std::error_code read_content(const fs::path& path, FileContent& content) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return last_error();
-    if (auto error = kind_error(info)) return error;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.open()) return last_error();
-    if (::fstat(fd.get(), &info) != 0) return last_error();
-    if (auto error = kind_error(info)) return error;
-    content.modified = info.st_mtim;
-    return read_all(fd.get(), content.bytes);
+    return os_failure(S_ISDIR(info.st_mode) ? std::error_code(EISDIR, std::system_category()) : not_a_regular_file());
 }
 
 // Writes the bytes, sets the last-write time when given, and flushes all to disk.
-std::error_code fill_and_flush(NewFile& file, std::string_view bytes, const timespec* modified) {
-    if (auto error = write_all(file.fd(), bytes)) return error;
+Status fill_and_flush(NewFile& file, std::string_view bytes, const FileTime* modified) {
+    HUB_TRY(write_all(file.fd(), bytes));
     if (modified) {
-        const timespec times[2] = {{0, UTIME_OMIT}, *modified};
-        if (::futimens(file.fd(), times) != 0) return last_error();
+        const timespec times[2] = {{0, UTIME_OMIT}, system_time(*modified)};
+        if (::futimens(file.fd(), times) != 0) return last_os_failure();
     }
-    if (::fsync(file.fd()) != 0) return last_error();
+    if (::fsync(file.fd()) != 0) return last_os_failure();
     return file.close();
 }
 
@@ -110,40 +92,26 @@ std::error_code fill_and_flush(NewFile& file, std::string_view bytes, const time
 // a file that does not exist yet, which a plain write would create. A relative link is read
 // from the directory that holds it. A chain longer than the system follows fails as a plain
 // write does (ELOOP).
-std::error_code followed_target(const fs::path& target, fs::path& followed) {
+Result<fs::path> followed_target(const fs::path& target) {
     constexpr int kMaxLinks = 40;  // Linux's own limit for one path
-    followed = target;
+    fs::path followed = target;
     for (int links = 0; links <= kMaxLinks; ++links) {
         std::error_code error;
         const fs::path next = fs::read_symlink(followed, error);
-        if (error) return {};  // not a link (or gone): this is the file to replace
+        if (error) return followed;  // not a link (or gone): this is the file to replace
         followed = next.is_absolute() ? next : followed.parent_path() / next;
     }
-    return {ELOOP, std::system_category()};
+    return os_failure(ELOOP);
 }
 
-fs::path directory_of(const fs::path& path) {
-    const fs::path parent = path.parent_path();
-    return parent.empty() ? fs::path(".") : parent;
-}
-
-// A new temporary file of `file_name`'s writes in `directory`, after the ones that killed
-// writers left there are cleared away.
-std::optional<NewFile> create_temporary(const fs::path& directory, const fs::path& file_name, std::error_code& error) {
-    static std::atomic<std::uint64_t> counter{0};
-    remove_stale_temporaries(directory, file_name);
-    const std::string name = file_name.string();
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        fs::path candidate = directory / temporary_file_name(name, current_process_id(), counter++);
+// A new temporary file of `file_name`'s writes in `directory`, made in place in `file`.
+Status create_temporary(const fs::path& directory, const fs::path& file_name, std::optional<NewFile>& file) {
+    return create_temporary_file(directory, file_name, [&](const fs::path& candidate) -> Status {
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) return std::optional<NewFile>(std::in_place, std::move(candidate), fd);
-        if (errno != EEXIST) {
-            error = last_error();
-            return std::nullopt;
-        }
-    }
-    error = std::make_error_code(std::errc::file_exists);
-    return std::nullopt;
+        if (fd < 0) return last_os_failure();
+        file.emplace(candidate, fd);
+        return {};
+    });
 }
 
 void flush_directory(const fs::path& directory) {
@@ -153,102 +121,101 @@ void flush_directory(const fs::path& directory) {
 
 // The rename would succeed on a file the user made read-only; a plain write would not. The
 // directory must take the temporary file.
-std::error_code check_writable(const fs::path& target, const struct stat* existing) {
-    if (existing && S_ISREG(existing->st_mode) && ::access(target.c_str(), W_OK) != 0) return last_error();
-    if (::access(directory_of(target).c_str(), W_OK | X_OK) != 0) return last_error();
-    return {};
-}
-
-std::error_code replace_atomically(const fs::path& requested, std::string_view bytes, FileAccess access,
-                                   const timespec* modified) {
-    fs::path target;
-    if (auto error = followed_target(requested, target)) return error;
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (auto error = check_writable(target, exists ? &existing : nullptr)) return error;
-
-    std::error_code error;
-    auto temporary = create_temporary(directory_of(target), target.filename(), error);
-    if (!temporary) return error;
-    const bool keep = access == FileAccess::keep_existing && exists && S_ISREG(existing.st_mode);
-    if (::fchmod(temporary->fd(), keep ? (existing.st_mode & 07777) : 0600) != 0) return last_error();
-    if (keep) {
-        // Best effort: keeps the file its owner's when someone else (root) writes it.
-        [[maybe_unused]] const int ignored = ::fchown(temporary->fd(), existing.st_uid, existing.st_gid);
-    }
-    if (auto failure = fill_and_flush(*temporary, bytes, modified)) return failure;
-    if (::rename(temporary->path().c_str(), target.c_str()) != 0) return last_error();
-    temporary->keep();
-    flush_directory(directory_of(target));
+Status check_writable(const fs::path& target, const struct stat* existing) {
+    if (existing && S_ISREG(existing->st_mode) && ::access(target.c_str(), W_OK) != 0) return last_os_failure();
+    if (::access(directory_of(target).c_str(), W_OK | X_OK) != 0) return last_os_failure();
     return {};
 }
 
 }  // namespace
 
-std::error_code read_whole_file(const fs::path& path, std::string& bytes) {
+// Only a regular file is read. Its type is checked before it is opened, since opening a FIFO
+// waits for a writer and opening a device may act on it, and again on what was opened, which
+// is opened without waiting in case the path was swapped meanwhile.
+Result<FileContent> read_file_content(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return last_os_failure();
+    HUB_TRY(regular_file_kind(info));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.open()) return last_os_failure();
+    if (::fstat(fd.get(), &info) != 0) return last_os_failure();
+    HUB_TRY(regular_file_kind(info));
     FileContent content;
-    auto error = read_content(path, content);
-    bytes = std::move(content.bytes);
-    return error;
+    content.modified = file_time(info.st_mtim);
+    HUB_TRY(read_all(fd.get(), content.bytes));
+    return content;
 }
 
-std::error_code check_replaceable(const fs::path& requested) {
-    fs::path target;
-    if (auto error = followed_target(requested, target)) return error;
+Status replace_through_temporary(const fs::path& requested, std::string_view bytes, FileAccess access,
+                                 const FileTime* modified) {
+    const auto target = followed_target(requested);
+    if (!target) return target.failure();
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    return check_writable(target, exists ? &existing : nullptr);
+    const bool exists = ::stat(target->c_str(), &existing) == 0;
+    HUB_TRY(check_writable(*target, exists ? &existing : nullptr));
+
+    std::optional<NewFile> temporary;
+    HUB_TRY(create_temporary(directory_of(*target), target->filename(), temporary));
+    const bool keep = access == FileAccess::keep_existing && exists && S_ISREG(existing.st_mode);
+    if (::fchmod(temporary->fd(), keep ? (existing.st_mode & 07777) : 0600) != 0) return last_os_failure();
+    if (keep) {
+        // Best effort: keeps the file its owner's when someone else (root) writes it.
+        [[maybe_unused]] const int ignored = ::fchown(temporary->fd(), existing.st_uid, existing.st_gid);
+    }
+    HUB_TRY(fill_and_flush(*temporary, bytes, modified));
+    if (::rename(temporary->path().c_str(), target->c_str()) != 0) return last_os_failure();
+    temporary->keep();
+    flush_directory(directory_of(*target));
+    return {};
 }
 
-std::error_code replace_file_contents(const fs::path& target, std::string_view bytes, FileAccess access) {
-    return replace_atomically(target, bytes, access, nullptr);
+Status check_replaceable(const fs::path& requested) {
+    const auto target = followed_target(requested);
+    if (!target) return target.failure();
+    struct stat existing {};
+    const bool exists = ::stat(target->c_str(), &existing) == 0;
+    return check_writable(*target, exists ? &existing : nullptr);
 }
 
-std::error_code replace_file_with_copy(const fs::path& source, const fs::path& target, FileAccess access) {
-    FileContent content;
-    if (auto error = read_content(source, content)) return error;
-    return replace_atomically(target, content.bytes, access, &content.modified);
-}
-
-std::error_code copy_to_new_file(const fs::path& source, const fs::path& destination) {
+Status copy_to_new_file(const fs::path& source, const fs::path& destination) {
     // A name seen taken fails before any copying; the rename below still never replaces.
     struct stat taken {};
-    if (::lstat(destination.c_str(), &taken) == 0) return {EEXIST, std::system_category()};
-    FileContent content;
-    if (auto error = read_content(source, content)) return error;
-    std::error_code error;
-    auto copy = create_temporary(directory_of(destination), source.filename(), error);
-    if (!copy) return error;
-    if (::fchmod(copy->fd(), 0600) != 0) return last_error();
-    if (auto failure = fill_and_flush(*copy, content.bytes, &content.modified)) return failure;
+    if (::lstat(destination.c_str(), &taken) == 0) return os_failure(EEXIST);
+    const auto content = read_file_content(source);
+    if (!content) return content.failure();
+    std::optional<NewFile> copy;
+    HUB_TRY(create_temporary(directory_of(destination), source.filename(), copy));
+    if (::fchmod(copy->fd(), 0600) != 0) return last_os_failure();
+    HUB_TRY(fill_and_flush(*copy, content->bytes, &content->modified));
     // Complete and timed, the copy takes its name, unless that name is taken meanwhile.
     if (::renameat2(AT_FDCWD, copy->path().c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) {
         copy->keep();
     } else if (errno != EINVAL && errno != ENOSYS) {
-        return last_error();
+        return last_os_failure();
     } else if (::link(copy->path().c_str(), destination.c_str()) != 0) {
         // A file system without that rename: a second name never replaces either, and the
         // temporary name goes when `copy` does.
-        return last_error();
+        return last_os_failure();
     }
     flush_directory(directory_of(destination));
     return {};
 }
 
-std::error_code resolve_file_path(const fs::path& path, fs::path& resolved) {
-    fs::path target;
-    if (auto error = followed_target(path, target)) return error;
-    const fs::path name = target.filename();
-    if (name.empty() || name == "." || name == "..") return {EISDIR, std::system_category()};
-    char* directory = ::realpath(directory_of(target).c_str(), nullptr);
-    if (!directory) return last_error();
-    resolved = fs::path(directory) / name;
+Result<fs::path> resolve_file_path(const fs::path& path) {
+    const auto target = followed_target(path);
+    if (!target) return target.failure();
+    const fs::path name = target->filename();
+    if (name.empty() || name == "." || name == "..") return os_failure(EISDIR);
+    char* directory = ::realpath(directory_of(*target).c_str(), nullptr);
+    if (!directory) return last_os_failure();
+    fs::path resolved = fs::path(directory) / name;
     std::free(directory);
-    return {};
+    return resolved;
 }
 
-std::error_code remove_file(const fs::path& path) {
-    return ::unlink(path.c_str()) == 0 ? std::error_code{} : last_error();
+Status remove_file(const fs::path& path) {
+    if (::unlink(path.c_str()) != 0) return last_os_failure();
+    return {};
 }
 
 }  // namespace hub::platform

@@ -24,25 +24,13 @@ constexpr int kLockNames = 4;
 
 // The directory at `path` itself (a link there is not followed), when this user owns it
 // and no one else may enter it.
-std::optional<UniqueFd> open_private_directory(const fs::path& path, std::string& why) {
+Result<UniqueFd> open_private_directory(const fs::path& path) {
     UniqueFd fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.open()) {
-        why = describe_last_os_error();
-        return std::nullopt;
-    }
+    if (!fd.open()) return last_os_failure();
     struct stat info{};
-    if (::fstat(fd.get(), &info) != 0) {
-        why = describe_last_os_error();
-        return std::nullopt;
-    }
-    if (info.st_uid != ::getuid()) {
-        why = "owned by another user";
-        return std::nullopt;
-    }
-    if ((info.st_mode & 077) != 0) {
-        why = "others may enter it";
-        return std::nullopt;
-    }
+    if (::fstat(fd.get(), &info) != 0) return last_os_failure();
+    if (info.st_uid != ::getuid()) return fail("owned by another user");
+    if ((info.st_mode & 077) != 0) return fail("others may enter it");
     return fd;
 }
 
@@ -62,16 +50,13 @@ std::optional<fs::path> home_directory() {
 
 // Makes every missing directory of `path`, each private to the user as the state
 // directory's rules ask.
-bool make_directories(const fs::path& path, std::string& why) {
+Status make_directories(const fs::path& path) {
     fs::path prefix;
     for (const auto& part : path) {
         prefix /= part;
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            why = describe_last_os_error();
-            return false;
-        }
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return last_os_failure();
     }
-    return true;
+    return {};
 }
 
 bool passed_over(int error) {
@@ -89,14 +74,14 @@ std::vector<GuardPlaceCandidate> guard_place_candidates(std::string_view identif
     return candidates;
 }
 
-std::optional<GuardPlace> open_guard_place(const GuardPlaceCandidate& candidate, std::string& why) {
-    if (candidate.made_if_missing && !make_directories(candidate.directory, why)) return std::nullopt;
-    auto fd = open_private_directory(candidate.directory, why);
-    if (!fd) return std::nullopt;
+Result<GuardPlace> open_guard_place(const GuardPlaceCandidate& candidate) {
+    if (candidate.made_if_missing) HUB_TRY(make_directories(candidate.directory));
+    auto fd = open_private_directory(candidate.directory);
+    if (!fd) return fd.failure();
     return GuardPlace{candidate.directory, std::move(*fd)};
 }
 
-UniqueFd open_guard_lock(const GuardPlace& place, std::string_view identifier, std::string& why) {
+Result<UniqueFd> open_guard_lock(const GuardPlace& place, std::string_view identifier) {
     const std::string first_name = std::string(identifier) + ".lock";
     for (int i = 0; i < kLockNames; ++i) {
         std::string name = first_name;
@@ -105,15 +90,13 @@ UniqueFd open_guard_lock(const GuardPlace& place, std::string_view identifier, s
                              O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
         if (!fd.open()) {
             if (passed_over(errno)) continue;
-            why = name + ": " + describe_last_os_error();
-            return {};
+            return fail(name + ": " + describe_last_os_error());
         }
         struct stat info{};
         if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode)) return fd;
     }
-    why = "something other than a lock file stands at " + first_name + " and at each of its alternatives .lock.1 to "
-          ".lock." + std::to_string(kLockNames - 1);
-    return {};
+    return fail("something other than a lock file stands at " + first_name + " and at each of its alternatives .lock.1 to "
+                ".lock." + std::to_string(kLockNames - 1));
 }
 
 std::optional<sockaddr_un> guard_socket_address(const GuardPlace& place, const std::string& name) {

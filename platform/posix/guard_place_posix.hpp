@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os_error.hpp"
 #include "unique_fd.hpp"
 
 namespace hub::platform {
@@ -34,15 +35,14 @@ struct GuardPlaceCandidate {
 std::vector<GuardPlaceCandidate> guard_place_candidates(std::string_view identifier);
 
 // The candidate's directory (a link there is not followed), made first if it may be, when
-// this user owns it and no one else may enter it. Else nothing, and `why` tells what is wrong.
-std::optional<GuardPlace> open_guard_place(const GuardPlaceCandidate& candidate, std::string& why);
+// this user owns it and no one else may enter it. Else the failure tells what is wrong.
+Result<GuardPlace> open_guard_place(const GuardPlaceCandidate& candidate);
 
 // Opens the lock file, `<identifier>.lock`. A name held by something that is not a regular
 // file this user may write (a directory, a link, a FIFO, another user's file) is passed over
 // for the next of `.lock.1` to `.lock.3`: every launch passes over the same names and meets
-// the same file. None (not open) when no name serves or the system refuses; `why` then
-// tells which.
-UniqueFd open_guard_lock(const GuardPlace& place, std::string_view identifier, std::string& why);
+// the same file. Fails when no name serves or the system refuses, telling which.
+Result<UniqueFd> open_guard_lock(const GuardPlace& place, std::string_view identifier);
 
 // The address of the socket `name` in the place: its path, or when that is longer than a
 // socket address holds, the same name through /proc/self/fd. Only for this process.

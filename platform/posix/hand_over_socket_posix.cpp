@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "deadline.hpp"
+
 namespace hub::platform {
 
 namespace {
@@ -43,15 +45,12 @@ bool same_user(int socket) {
     return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
-int milliseconds_until(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
-}
+int poll_timeout(Clock::time_point deadline) { return static_cast<int>(milliseconds_until(deadline, INT_MAX)); }
 
 // Waits until `fd` is ready for `events`, or has failed; false once `deadline` has passed.
 bool wait_for(int fd, short events, Clock::time_point deadline) {
     for (;;) {
-        const int left = milliseconds_until(deadline);
+        const int left = poll_timeout(deadline);
         if (left == 0) return false;
         pollfd watch{fd, events, 0};
         const int ready = ::poll(&watch, 1, left);
@@ -187,7 +186,7 @@ void HandOverServer::serve() {
             watch.push_back({reading ? connection.fd.get() : -1, POLLIN, 0});
             if (reading) next = std::min(next, connection.deadline);
         }
-        const int timeout = next == Clock::time_point::max() ? -1 : milliseconds_until(next);
+        const int timeout = next == Clock::time_point::max() ? -1 : poll_timeout(next);
         if (::poll(watch.data(), watch.size(), timeout) < 0 && errno != EINTR) return;
 
         if (watch[0].revents != 0) {

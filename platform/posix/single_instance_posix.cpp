@@ -23,10 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// How long a later launch looks for the instance that holds the lock (it may not listen
-// yet, or may be ending). The wait for its answer is kHandOverAnswerWait.
-constexpr auto kReachWait = std::chrono::seconds(5);
-constexpr auto kRetryPause = std::chrono::milliseconds(25);
 constexpr int kListenBacklog = 16;
 
 std::string socket_name(std::string_view identifier) { return std::string(identifier) + ".sock"; }
@@ -52,17 +48,44 @@ namespace {
 
 using Outcome = SingleInstanceGuard::Outcome;
 
-enum class LockTry { locked, held, failed };
+enum class LockTry { locked, held };
 
-// One try at the lock, without waiting; on failure `why` says what went wrong.
-LockTry try_lock(int fd, std::string& why) {
+// One try at the lock, without waiting.
+Result<LockTry> try_lock(int fd) {
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockTry::locked;
         if (errno == EINTR) continue;
         if (errno == EWOULDBLOCK) return LockTry::held;
-        why = "cannot lock: " + describe_last_os_error();
-        return LockTry::failed;
+        return fail("cannot lock: " + describe_last_os_error());
     }
+}
+
+// The guard's place, its lock file and how the last try at the lock went.
+struct GuardLock {
+    GuardPlace place;
+    UniqueFd file;
+    LockTry tried = LockTry::held;
+
+    // Opens the lock file again and tries once more (its holder may have ended).
+    Status try_again(std::string_view identifier) {
+        auto reopened = open_guard_lock(place, identifier);
+        if (!reopened) return reopened.failure();
+        file = std::move(*reopened);
+        const auto outcome = try_lock(file.get());
+        if (!outcome) return outcome.failure();
+        tried = *outcome;
+        return {};
+    }
+};
+
+Result<GuardLock> lock_guard_place(const GuardPlaceCandidate& candidate, std::string_view identifier) {
+    auto place = open_guard_place(candidate);
+    if (!place) return place.failure();
+    auto file = open_guard_lock(*place, identifier);
+    if (!file) return file.failure();
+    const auto tried = try_lock(file->get());
+    if (!tried) return tried.failure();
+    return GuardLock{std::move(*place), std::move(*file), *tried};
 }
 
 SingleInstanceGuard::Acquired unguarded(const fs::path& directory, const std::string& problem) {
@@ -74,33 +97,29 @@ SingleInstanceGuard::Acquired unguarded(const fs::path& directory, const std::st
 SingleInstanceGuard::Acquired SingleInstanceGuard::acquire(std::string_view identifier, const HandOver& launch) {
     // The first place that can hold a lock is the guard's, for every launch alike.
     std::string why;
-    std::optional<GuardPlace> place;
-    UniqueFd lock;
-    LockTry tried = LockTry::failed;
+    std::optional<GuardLock> guard_lock;
     for (const auto& candidate : guard_place_candidates(identifier)) {
-        std::string problem;
-        place = open_guard_place(candidate, problem);
-        if (place) lock = open_guard_lock(*place, identifier, problem);
-        if (lock.open()) tried = try_lock(lock.get(), problem);
-        if (lock.open() && tried != LockTry::failed) break;
-        why += (why.empty() ? "" : "; ") + candidate.directory.native() + ": " + problem;
-        place.reset();
-        lock.reset();
+        auto locked = lock_guard_place(candidate, identifier);
+        if (locked) {
+            guard_lock.emplace(std::move(*locked));
+            break;
+        }
+        why += (why.empty() ? "" : "; ") + candidate.directory.native() + ": " + locked.error();
     }
-    if (!lock.open()) return {Outcome::unguarded, nullptr, why};
+    if (!guard_lock) return {Outcome::unguarded, nullptr, why};
 
     const std::string name = socket_name(identifier);
-    const auto address = guard_socket_address(*place, name);
+    const auto address = guard_socket_address(guard_lock->place, name);
     const std::string text = encode_hand_over(launch);
-    const auto give_up = Clock::now() + kReachWait;
+    const auto give_up = Clock::now() + kInstanceSearchWait;
     for (;;) {
-        if (tried == LockTry::locked) {
+        if (guard_lock->tried == LockTry::locked) {
             // The lock dies with its holder, so whatever stands at the socket's name now is
             // left from before.
             auto state = std::make_unique<State>();
-            state->place = std::move(*place);
+            state->place = std::move(guard_lock->place);
             state->socket_name = name;
-            state->lock = std::move(lock);
+            state->lock = std::move(guard_lock->file);
             UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
             if (address && listener.open() && free_socket_name(state->place, name) &&
                 ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
@@ -126,12 +145,10 @@ SingleInstanceGuard::Acquired SingleInstanceGuard::acquire(std::string_view iden
         }
         // The holder does not listen yet, is busy, or is ending: try again for a while.
         if (Clock::now() >= give_up) return {Outcome::turned_away, nullptr, {}};
-        std::this_thread::sleep_for(kRetryPause);
-        std::string problem;
-        lock = open_guard_lock(*place, identifier, problem);
-        if (!lock.open()) return unguarded(place->directory, problem);
-        tried = try_lock(lock.get(), problem);
-        if (tried == LockTry::failed) return unguarded(place->directory, problem);
+        std::this_thread::sleep_for(kInstanceSearchPause);
+        if (auto tried = guard_lock->try_again(identifier); !tried) {
+            return unguarded(guard_lock->place.directory, tried.error());
+        }
     }
 }
 

@@ -21,15 +21,13 @@ struct ThreadAttributes {
 
 }  // namespace
 
-std::error_code run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& body) {
+Status run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& body) {
     ThreadAttributes attributes;
-    if (const int error = pthread_attr_setstacksize(&attributes.attr, stack_bytes)) {
-        return {error, std::system_category()};
-    }
+    if (const int error = pthread_attr_setstacksize(&attributes.attr, stack_bytes)) return os_failure(error);
     pthread_t thread;
     if (const int error = pthread_create(&thread, &attributes.attr, thread_entry,
                                          const_cast<std::function<void()>*>(&body))) {
-        return {error, std::system_category()};
+        return os_failure(error);
     }
     pthread_join(thread, nullptr);
     return {};

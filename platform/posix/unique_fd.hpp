@@ -3,9 +3,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <system_error>
 #include <utility>
+
+#include "platform/os_error.hpp"
 
 namespace hub::platform {
 
@@ -29,9 +29,9 @@ public:
         fd_ = fd;
     }
     // Closes now, so that a failing close (delayed write errors) can be reported.
-    std::error_code close() {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0 ? std::error_code{} : std::error_code(errno, std::system_category());
+    Status close() {
+        if (::close(std::exchange(fd_, -1)) != 0) return last_os_failure();
+        return {};
     }
 
 private:

@@ -1,6 +1,5 @@
 #include "platform/url_scheme_registration.hpp"
 
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -25,30 +24,29 @@ std::optional<fs::path> base_directory(const char* variable, const char* under_h
 
 }  // namespace
 
-std::error_code register_url_scheme_handler(const UrlSchemeHandler& handler) {
+Status register_url_scheme_handler(const UrlSchemeHandler& handler) {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error) return error;
+    if (error) return os_failure(error);
     const auto data_home = base_directory("XDG_DATA_HOME", ".local/share");
     const auto config_home = base_directory("XDG_CONFIG_HOME", ".config");
-    if (!data_home || !config_home) return std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!data_home || !config_home) return os_failure(std::make_error_code(std::errc::no_such_file_or_directory));
 
     const std::string desktop_id = handler.identifier + ".desktop";
     const fs::path applications = *data_home / "applications";
     fs::create_directories(applications, error);
-    if (error) return error;
-    error = replace_file_contents(applications / desktop_id,
+    if (error) return os_failure(error);
+    HUB_TRY(replace_file_contents(applications / desktop_id,
                                   url_handler_desktop_entry(program.native(), handler.display_name, handler.scheme),
-                                  FileAccess::keep_existing);
-    if (error) return error;
+                                  FileAccess::keep_existing));
 
     fs::create_directories(*config_home, error);
-    if (error) return error;
+    if (error) return os_failure(error);
     const fs::path mimeapps = *config_home / "mimeapps.list";
-    std::string existing;
-    error = read_whole_file(mimeapps, existing);
+    auto read = read_whole_file(mimeapps);
     // Only a file that is not there counts as empty: anything else would lose its lines.
-    if (error && error != std::errc::no_such_file_or_directory) return error;
+    if (!read && read.error_code() != std::errc::no_such_file_or_directory) return read.failure();
+    const std::string existing = read ? std::move(*read) : std::string();
     const std::string updated = mimeapps_with_default_handler(existing, handler.scheme, desktop_id);
     if (updated == existing) return {};
     return replace_file_contents(mimeapps, updated, FileAccess::keep_existing);

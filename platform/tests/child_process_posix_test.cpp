@@ -53,8 +53,9 @@ TEST(ChildProcess, EnvironmentThatCannotBeSetFailsTheStart) {
         ChildOptions options;
         options.extra_environment = {entry};
         const auto started = ChildProcess::start("echo never", options);
-        EXPECT_FALSE(started.child) << entry.name;
-        EXPECT_EQ(started.failure, describe_os_error(EINVAL));
+        ASSERT_FALSE(started) << entry.name;
+        EXPECT_EQ(started.error(), describe_os_error(EINVAL));
+        EXPECT_EQ(started.error_code(), std::error_code(EINVAL, std::system_category()));
     }
 }
 
@@ -73,7 +74,7 @@ TEST(ChildProcess, ChildHoldsOnlyItsThreeStandardDescriptors) {
     int leaky[2];
     ASSERT_EQ(pipe(leaky), 0);
     auto other = ChildProcess::start("true", {});
-    ASSERT_TRUE(other.child);
+    ASSERT_TRUE(other);
     const auto run = run_to_end("ls /proc/self/fd");
     close(leaky[0]);
     close(leaky[1]);
@@ -110,12 +111,25 @@ TEST(ChildProcess, SinkCanStopAndWaitStillDrainsWhatIsLeft) {
     } sink;
     // Standard error goes on after standard output closed: far more than a pipe holds.
     auto started = ChildProcess::start("exec >&-; head -c 4194304 /dev/zero >&2; exit 4", {});
-    ASSERT_TRUE(started.child);
-    EXPECT_EQ(started.child->pump(sink), PumpEnd::stopped);
-    const ExitWait exit = started.child->wait();
-    EXPECT_EQ(exit.outcome, ExitWait::Outcome::exited);
-    EXPECT_EQ(exit.code, 4);
-    EXPECT_EQ(started.child->wait().outcome, ExitWait::Outcome::failed);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->pump(sink), PumpEnd::stopped);
+    const auto exit_code = started->wait();
+    ASSERT_TRUE(exit_code) << exit_code.error();
+    EXPECT_EQ(*exit_code, 4);
+    EXPECT_FALSE(started->wait());
+}
+
+// A wait that reaches its deadline first says so by its code, and the child can still be
+// waited for.
+TEST(ChildProcess, AWaitPastItsDeadlineTimesOutAndCanBeDoneAgain) {
+    auto started = ChildProcess::start("sleep 0.3; exit 3", {});
+    ASSERT_TRUE(started);
+    const auto early = started->wait(std::chrono::steady_clock::now());
+    ASSERT_FALSE(early);
+    EXPECT_EQ(early.error_code(), timed_out());
+    const auto exit_code = started->wait();
+    ASSERT_TRUE(exit_code) << exit_code.error();
+    EXPECT_EQ(*exit_code, 3);
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ TEST(WindowsProcesses, StartFailsOnAnEnvironmentNameHoldingEquals) {
     ChildOptions options;
     options.extra_environment = {{"A=B", "x"}};
     const auto started = ChildProcess::start("echo x", options);
-    EXPECT_FALSE(started.child);
-    EXPECT_THAT(started.failure, ::testing::EndsWith("(os error 87)"));
+    ASSERT_FALSE(started);
+    EXPECT_THAT(started.error(), ::testing::EndsWith("(os error 87)"));
 }
 
 }  // namespace

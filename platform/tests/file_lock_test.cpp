@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/file_lock.hpp"
@@ -33,21 +34,21 @@ TEST(FileLock, TheLockFileIsBesideTheResolvedFile) {
 TEST(FileLock, ATakerWaitsForTheHolderAndOnlyForItsPatience) {
     test_support::ScratchDirectory dir;
     const fs::path lock_file = lock_file_path(dir / "settings.json");
-    auto first = FileLock::take(lock_file, 0ms);
-    ASSERT_TRUE(first.lock) << first.error.message();
+    auto taken = FileLock::take(lock_file, 0ms);
+    ASSERT_TRUE(taken) << taken.error();
+    std::optional<FileLock> first(std::move(taken).value());
 
     const auto second = FileLock::take(lock_file, 50ms);
-    EXPECT_FALSE(second.lock);
-    EXPECT_TRUE(second.timed_out);
-    EXPECT_FALSE(second.error);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error_code(), platform::timed_out());
 
     std::thread release([&] {
         std::this_thread::sleep_for(100ms);
-        first.lock.reset();
+        first.reset();
     });
     const auto third = FileLock::take(lock_file, 60s);
     release.join();
-    EXPECT_TRUE(third.lock) << "the lock released during the wait is taken";
+    EXPECT_TRUE(third) << "the lock released during the wait is taken";
     EXPECT_TRUE(fs::is_regular_file(lock_file));
     EXPECT_EQ(fs::file_size(lock_file), 0u);
 }
@@ -55,9 +56,9 @@ TEST(FileLock, ATakerWaitsForTheHolderAndOnlyForItsPatience) {
 TEST(FileLock, ALockFileThatCannotBeMadeIsAnErrorWithoutWaiting) {
     test_support::ScratchDirectory dir;
     const auto taken = FileLock::take(dir / "missing" / ".settings.json.lock", 60s);
-    EXPECT_FALSE(taken.lock);
-    EXPECT_FALSE(taken.timed_out);
-    EXPECT_TRUE(taken.error);
+    ASSERT_FALSE(taken);
+    EXPECT_NE(taken.error_code(), platform::timed_out());
+    EXPECT_TRUE(taken.error_code());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/file_lock.hpp"
 #include "platform/file_store.hpp"
+#include "platform/os_error.hpp"
 #include "test_support/scratch_directory.hpp"
 
 namespace hub {
@@ -59,16 +60,16 @@ std::vector<std::string> allowed_principals(const fs::path& file) {
 TEST(WindowsFiles, NewKeyFilesAreTheUsersAlone) {
     ScratchDirectory dir;
     const fs::path file = dir / "configs.json";
-    ASSERT_FALSE(platform::replace_file_contents(file, "[]", platform::FileAccess::owner_only));
+    ASSERT_TRUE(platform::replace_file_contents(file, "[]", platform::FileAccess::owner_only));
     EXPECT_EQ(allowed_principals(file), std::vector<std::string>{"user"});
     EXPECT_EQ(allowed_principals(dir.write("plain.txt", "x")), (std::vector<std::string>{"user", "other"}));
     // A second write replaces the content and leaves nothing else beside it.
-    ASSERT_FALSE(platform::replace_file_contents(file, "[1]", platform::FileAccess::owner_only));
+    ASSERT_TRUE(platform::replace_file_contents(file, "[1]", platform::FileAccess::owner_only));
     EXPECT_EQ(read_bytes(file), "[1]");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 
     const fs::path lock_file = platform::lock_file_path(file);
-    ASSERT_TRUE(platform::FileLock::take(lock_file, std::chrono::milliseconds(0)).lock);
+    ASSERT_TRUE(platform::FileLock::take(lock_file, std::chrono::milliseconds(0)));
     EXPECT_EQ(allowed_principals(lock_file), std::vector<std::string>{"user"});
 }
 
@@ -101,12 +102,13 @@ TEST(WindowsFiles, StaleTemporariesGoAndDevicesAreNotRead) {
     ScratchDirectory dir;
     const auto own = dir.write(".configs.json.tmp-" + std::to_string(::GetCurrentProcessId()) + "-7", "mine");
     const auto stale = dir.write(".configs.json.tmp-4294967295-0", "left behind");
-    ASSERT_FALSE(platform::replace_file_contents(dir / "configs.json", "[]", platform::FileAccess::owner_only));
+    ASSERT_TRUE(platform::replace_file_contents(dir / "configs.json", "[]", platform::FileAccess::owner_only));
     EXPECT_TRUE(fs::exists(own));
     EXPECT_FALSE(fs::exists(stale));
 
-    std::string bytes;
-    EXPECT_EQ(platform::read_whole_file("NUL", bytes), platform::not_a_regular_file());
+    const auto device = platform::read_whole_file("NUL");
+    ASSERT_FALSE(device);
+    EXPECT_EQ(device.error_code(), platform::not_a_regular_file());
 }
 
 }  // namespace

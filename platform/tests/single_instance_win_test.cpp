@@ -36,7 +36,7 @@ public:
     explicit RunningProbe(const std::string& arguments)
         : started_(ChildProcess::start("\"" + kProbe + "\" " + arguments, {})) {}
 
-    bool started() const { return started_.child.has_value(); }
+    bool started() const { return started_.ok(); }
     // The next line without its line end; nullopt at the end or after 30 s.
     std::optional<std::string> read_line() {
         for (;;) {
@@ -48,10 +48,15 @@ public:
             }
             LineSink sink{pending_};
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            if (started_.child->pump(sink, deadline) != PumpEnd::stopped) return std::nullopt;
+            if (started_->pump(sink, deadline) != PumpEnd::stopped) return std::nullopt;
         }
     }
-    platform::ExitWait wait() { return started_.child->wait(std::chrono::steady_clock::now() + std::chrono::seconds(30)); }
+    // The exit code; none when the probe has not ended within 30 s.
+    std::optional<std::int32_t> exit_code() {
+        const auto code = started_->wait(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+        if (!code) return std::nullopt;
+        return *code;
+    }
 
 private:
     struct LineSink final : platform::OutputSink {
@@ -64,7 +69,7 @@ private:
         ReadOn on_end(OutputStream, const std::optional<std::string>&) override { return ReadOn::go_on; }
         std::string& pending;
     };
-    ChildProcess::Started started_;
+    Result<ChildProcess> started_;
     std::string pending_;
 };
 
@@ -98,7 +103,7 @@ TEST(WindowsSingleInstance, LaterLaunchesHandOverThroughTheGuardWindow) {
     // The next line is the next hand-over: the other message printed nothing.
     EXPECT_EQ(run_program({kProbe, id, "once", "--quit"}).output, "handed_over\n");
     EXPECT_EQ(first.read_line(), "handover\t" + current_directory() + "\t" + kProbe + "\t--quit");
-    EXPECT_EQ(first.wait().code, 0);
+    EXPECT_EQ(first.exit_code(), 0);
 
     // Released at exit: the next launch is the first again.
     EXPECT_EQ(run_program({kProbe, id, "once"}).output, "first\n");
@@ -172,7 +177,7 @@ TEST(WindowsSingleInstance, ALaterLaunchFindsAGuardWindowMadeJustAfterTheMutex) 
 
     const auto text = window.next_hand_over();
     EXPECT_EQ(later.read_line(), "handed_over");
-    EXPECT_EQ(later.wait().code, 0);
+    EXPECT_EQ(later.exit_code(), 0);
     ::CloseHandle(mutex);
     EXPECT_EQ(text, current_directory() + "|" + kProbe + "|raced" + std::string(1, '\0'));
 }
@@ -189,7 +194,7 @@ TEST(WindowsSingleInstance, AnInstanceThatDoesNotAnswerHoldsALaterLaunchAtMostTe
     RunningProbe later("com.example.win-hung once unanswered");
     ASSERT_TRUE(later.started());
     EXPECT_EQ(later.read_line(), "unanswered");
-    EXPECT_EQ(later.wait().code, 0);
+    EXPECT_EQ(later.exit_code(), 0);
     EXPECT_EQ(window.next_hand_over(std::chrono::seconds(2)), std::nullopt);
 
     // A launch after it is handed over as ever.

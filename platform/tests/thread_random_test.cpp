@@ -24,21 +24,21 @@ constexpr std::size_t kUsed = 12u * 1024 * 1024;  // more than any system's defa
 
 TEST(StackThread, BodyGetsTheStackAskedFor) {
     unsigned sum = 0;
-    EXPECT_FALSE(run_on_thread_with_stack(16u * 1024 * 1024, [&] { sum = deep_frame(); }));
+    EXPECT_TRUE(run_on_thread_with_stack(16u * 1024 * 1024, [&] { sum = deep_frame(); }));
     EXPECT_NE(sum, 0u);
 }
 
 TEST(StackThread, AStackNoSystemCanGiveFailsWithoutRunningTheBody) {
     bool ran = false;
-    EXPECT_TRUE(run_on_thread_with_stack(std::numeric_limits<std::size_t>::max() / 4, [&] { ran = true; }));
+    EXPECT_FALSE(run_on_thread_with_stack(std::numeric_limits<std::size_t>::max() / 4, [&] { ran = true; }));
     EXPECT_FALSE(ran);
 }
 
 TEST(RandomBytes, FillsEveryByteAfresh) {
     std::array<unsigned char, 32> a{};
     std::array<unsigned char, 32> b{};
-    ASSERT_FALSE(fill_random_bytes(a.data(), a.size()));
-    ASSERT_FALSE(fill_random_bytes(b.data(), b.size()));
+    ASSERT_TRUE(fill_random_bytes(a.data(), a.size()));
+    ASSERT_TRUE(fill_random_bytes(b.data(), b.size()));
     EXPECT_NE(a, b);
     EXPECT_NE(a, (std::array<unsigned char, 32>{}));
 }

@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <climits>
 #include <cwchar>
 #include <string>
 #include <vector>
 #include <utility>
 
+#include "deadline.hpp"
 #include "platform/os_error.hpp"
+#include "platform/wide_text.hpp"
 #include "platform/windows_command_line.hpp"
 #include "unique_handle.hpp"
-#include "platform/wide_text.hpp"
 
 namespace hub::platform {
 
@@ -27,18 +27,19 @@ struct Pipe {
 
 // Anonymous pipes cannot be read asynchronously: each stream is a named pipe of its own,
 // one instance, local clients only, opened once for the child's end.
-bool make_pipe(Pipe& pipe) {
+Status make_pipe(Pipe& pipe) {
     static std::atomic<unsigned> counter{0};
     const std::wstring name = L"\\\\.\\pipe\\mirecastle-hub-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                               std::to_wstring(counter++) + L"-" + std::to_wstring(::GetTickCount64());
     pipe.read_end.reset(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
                                            kOutputReadBytes, kOutputReadBytes, 0, nullptr));
-    if (!pipe.read_end.open()) return false;
+    if (!pipe.read_end.open()) return last_os_failure();
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     pipe.write_end.reset(
         ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return pipe.write_end.open();
+    if (!pipe.write_end.open()) return last_os_failure();
+    return {};
 }
 
 UniqueHandle child_input(ChildInput input) {
@@ -142,16 +143,7 @@ private:
 };
 
 DWORD wait_timeout_ms(const std::optional<Deadline>& deadline) {
-    if (!deadline) return INFINITE;
-    const auto left = *deadline - std::chrono::steady_clock::now();
-    if (left <= Deadline::duration::zero()) return 0;
-    // Round up, so the wait never wakes just before the deadline and spins.
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    return static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
-}
-
-bool deadline_reached(const std::optional<Deadline>& deadline) {
-    return deadline && std::chrono::steady_clock::now() >= *deadline;
+    return deadline ? static_cast<DWORD>(milliseconds_until(*deadline, INFINITE - 1)) : INFINITE;
 }
 
 // One output stream: our end of its pipe and at most one read in flight into its buffer.
@@ -283,32 +275,18 @@ ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
 // The process handle is closed; the child runs on by itself.
 ChildProcess::~ChildProcess() = default;
 
-ChildProcess::Started ChildProcess::start(std::string_view command_line, const ChildOptions& options) {
-    Started started;
-    for (const auto& entry : options.extra_environment) {
-        if (!valid_environment_entry(entry)) {
-            started.failure = describe_os_error(ERROR_INVALID_PARAMETER);
-            return started;
-        }
-    }
+Result<ChildProcess> ChildProcess::start(std::string_view command_line, const ChildOptions& options) {
+    if (!valid_environment(options.extra_environment)) return os_failure(ERROR_INVALID_PARAMETER);
     Pipe out;
     Pipe err;
-    if (!make_pipe(out) || !make_pipe(err)) {
-        started.failure = describe_last_os_error();
-        return started;
-    }
+    HUB_TRY(make_pipe(out));
+    HUB_TRY(make_pipe(err));
     UniqueHandle input = child_input(options.input);
-    if (options.input == ChildInput::null_device && !input.open()) {
-        started.failure = describe_last_os_error();
-        return started;
-    }
+    if (options.input == ChildInput::null_device && !input.open()) return last_os_failure();
     std::vector<HANDLE> inherited{out.write_end.get(), err.write_end.get()};
     if (input.open()) inherited.push_back(input.get());
     InheritedHandles handle_list(inherited);
-    if (!handle_list.ok()) {
-        started.failure = describe_last_os_error();
-        return started;
-    }
+    if (!handle_list.ok()) return last_os_failure();
 
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
@@ -326,8 +304,7 @@ ChildProcess::Started ChildProcess::start(std::string_view command_line, const C
     if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
                           CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
                           environment.empty() ? nullptr : environment.data(), nullptr, &startup.StartupInfo, &info)) {
-        started.failure = describe_last_os_error();
-        return started;
+        return last_os_failure();
     }
     ::CloseHandle(info.hThread);
 
@@ -335,8 +312,7 @@ ChildProcess::Started ChildProcess::start(std::string_view command_line, const C
     state->process.reset(info.hProcess);
     state->stream(OutputStream::standard_output).pipe = std::move(out.read_end);
     state->stream(OutputStream::standard_error).pipe = std::move(err.read_end);
-    started.child.emplace(ChildProcess(std::move(state)));
-    return started;
+    return ChildProcess(std::move(state));
 }
 
 std::string quoted_for_interpreter(std::string_view word) { return "\"" + std::string(word) + "\""; }
@@ -368,12 +344,8 @@ PumpEnd ChildProcess::pump(OutputSink& sink, std::optional<Deadline> deadline) {
     }
 }
 
-ExitWait ChildProcess::wait(std::optional<Deadline> deadline) {
-    ExitWait result;
-    if (!state_ || state_->waited || !state_->process.open()) {
-        result.failure = describe_os_error(ERROR_INVALID_HANDLE);
-        return result;
-    }
+Result<std::int32_t> ChildProcess::wait(std::optional<Deadline> deadline) {
+    if (!state_ || state_->waited || !state_->process.open()) return os_failure(ERROR_INVALID_HANDLE);
     for (;;) {
         state_->start_reads(nullptr);
         auto w = state_->watch();
@@ -383,27 +355,16 @@ ExitWait ChildProcess::wait(std::optional<Deadline> deadline) {
         const DWORD ready = ::WaitForMultipleObjects(count, handles.data(), FALSE, wait_timeout_ms(deadline));
         if (ready == WAIT_OBJECT_0) break;
         if (ready == WAIT_TIMEOUT) {
-            if (deadline_reached(deadline)) {
-                result.outcome = ExitWait::Outcome::deadline_passed;
-                return result;
-            }
+            if (deadline_reached(deadline)) return os_failure(timed_out());
             continue;
         }
-        if (ready >= WAIT_OBJECT_0 + count) {
-            result.failure = describe_last_os_error();
-            return result;
-        }
+        if (ready >= WAIT_OBJECT_0 + count) return last_os_failure();
         state_->complete(w.streams[ready - WAIT_OBJECT_0 - 1], nullptr);
     }
     DWORD status = 0;
-    if (!::GetExitCodeProcess(state_->process.get(), &status)) {
-        result.failure = describe_last_os_error();
-        return result;
-    }
+    if (!::GetExitCodeProcess(state_->process.get(), &status)) return last_os_failure();
     state_->waited = true;
-    result.outcome = ExitWait::Outcome::exited;
-    result.code = static_cast<std::int32_t>(status);
-    return result;
+    return static_cast<std::int32_t>(status);
 }
 
 }  // namespace hub::platform

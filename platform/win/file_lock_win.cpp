@@ -3,16 +3,9 @@
 #include <windows.h>
 
 #include "owner_only_security.hpp"
-#include "platform/file_store.hpp"
 #include "unique_handle.hpp"
 
 namespace hub::platform {
-
-namespace {
-
-std::error_code last_error() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
-
-}  // namespace
 
 struct FileLock::State {
     explicit State(UniqueHandle handle) : file(std::move(handle)) {}
@@ -29,26 +22,16 @@ struct FileLock::State {
 
 void FileLock::DropState::operator()(State* state) const { delete state; }
 
-FileLock::Taken FileLock::take(const std::filesystem::path& lock_file, std::chrono::milliseconds patience) {
-    Taken taken;
+Result<FileLock> FileLock::take(const std::filesystem::path& lock_file, std::chrono::milliseconds patience) {
     OwnerOnlySecurity owner_only;  // not inherited by children either
-    if (owner_only.error()) {
-        taken.error = owner_only.error();
-        return taken;
-    }
+    HUB_TRY(owner_only.status());
     // Others may open it meanwhile: the lock, not the sharing mode, keeps writers apart.
     UniqueHandle file(::CreateFileW(lock_file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     owner_only.attributes(), OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
-    if (!file.open()) {
-        taken.error = last_error();
-        return taken;
-    }
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
-        taken.error = not_a_regular_file();
-        return taken;
-    }
-    const LockAttempt outcome = retry_while_busy(
-        [&] {
+    if (!file.open()) return last_os_failure();
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return os_failure(not_a_regular_file());
+    HUB_TRY(retry_while_busy(
+        [&]() -> Result<LockAttempt> {
             // The first byte stands for the whole file, which stays empty.
             OVERLAPPED at{};
             if (::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
@@ -56,13 +39,10 @@ FileLock::Taken FileLock::take(const std::filesystem::path& lock_file, std::chro
             }
             const DWORD code = ::GetLastError();
             if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return LockAttempt::busy;
-            taken.error = {static_cast<int>(code), std::system_category()};
-            return LockAttempt::failed;
+            return os_failure(static_cast<int>(code));
         },
-        patience);
-    taken.timed_out = outcome == LockAttempt::busy;
-    if (outcome == LockAttempt::locked) taken.lock = FileLock(new State(std::move(file)));
-    return taken;
+        patience));
+    return FileLock(new State(std::move(file)));
 }
 
 }  // namespace hub::platform

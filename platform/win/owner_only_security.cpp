@@ -4,16 +4,10 @@
 
 namespace hub::platform {
 
-namespace {
-
-std::error_code last_error() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
-
-}  // namespace
-
 OwnerOnlySecurity::OwnerOnlySecurity() {
     HANDLE raw_token = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw_token)) {
-        error_ = last_error();
+        status_ = last_os_failure();
         return;
     }
     const UniqueHandle token(raw_token);
@@ -21,7 +15,7 @@ OwnerOnlySecurity::OwnerOnlySecurity() {
     ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
     user_.resize(size);
     if (size == 0 || !::GetTokenInformation(token.get(), TokenUser, user_.data(), size, &size)) {
-        error_ = last_error();
+        status_ = last_os_failure();
         return;
     }
     PSID sid = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
@@ -34,7 +28,7 @@ OwnerOnlySecurity::OwnerOnlySecurity() {
         !::SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) ||
         // Protected: the directory's inheritable entries do not flow into it.
         !::SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
-        error_ = last_error();
+        status_ = last_os_failure();
         return;
     }
     attributes_.nLength = sizeof attributes_;

@@ -4,8 +4,9 @@
 
 #include <windows.h>
 
-#include <system_error>
 #include <vector>
+
+#include "platform/os_error.hpp"
 
 namespace hub::platform {
 
@@ -15,8 +16,8 @@ public:
     OwnerOnlySecurity(const OwnerOnlySecurity&) = delete;
     OwnerOnlySecurity& operator=(const OwnerOnlySecurity&) = delete;
 
-    // Why it could not be built; the attributes are not to be used then.
-    const std::error_code& error() const { return error_; }
+    // Whether it could be built; the attributes are not to be used when it failed.
+    const Status& status() const { return status_; }
     SECURITY_ATTRIBUTES* attributes() { return &attributes_; }
 
 private:
@@ -24,7 +25,7 @@ private:
     std::vector<unsigned char> acl_;
     SECURITY_DESCRIPTOR descriptor_{};
     SECURITY_ATTRIBUTES attributes_{};
-    std::error_code error_;
+    Status status_;
 };
 
 }  // namespace hub::platform

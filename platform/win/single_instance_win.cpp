@@ -19,11 +19,10 @@ namespace {
 constexpr DWORD kGuardExtendedStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
 constexpr LONG_PTR kGuardStyle = static_cast<LONG_PTR>(WS_POPUP | WS_VISIBLE);
 
-// How long a later launch looks for the guard window (a first instance makes it just after
-// the mutex). The wait for the running instance to handle its message is kHandOverAnswerWait.
-constexpr auto kReachWait = std::chrono::seconds(5);
+// A later launch looks for the guard window for kInstanceSearchWait: a first instance makes
+// it just after the mutex.
 constexpr UINT kAnswerWaitMs = std::chrono::milliseconds(kHandOverAnswerWait).count();
-constexpr DWORD kRetryPauseMs = 25;
+constexpr DWORD kSearchPauseMs = kInstanceSearchPause.count();
 
 struct GuardNames {
     std::wstring mutex;
@@ -93,7 +92,7 @@ SingleInstanceGuard::~SingleInstanceGuard() = default;
 SingleInstanceGuard::Acquired SingleInstanceGuard::acquire(std::string_view identifier, const HandOver& launch) {
     const GuardNames names = guard_names(identifier);
     const std::string message = encode_hand_over(launch);
-    const auto give_up = std::chrono::steady_clock::now() + kReachWait;
+    const auto give_up = std::chrono::steady_clock::now() + kInstanceSearchWait;
     Acquired acquired;
     UniqueHandle mutex;
     for (;;) {
@@ -130,7 +129,7 @@ SingleInstanceGuard::Acquired SingleInstanceGuard::acquire(std::string_view iden
         }
         // The holder may be a first instance that has not made its window yet.
         mutex.reset();
-        ::Sleep(kRetryPauseMs);
+        ::Sleep(kSearchPauseMs);
     }
 
     // A new name, or a mutex call that failed otherwise: this is the first instance. The

@@ -17,12 +17,12 @@ DWORD WINAPI thread_entry(void* arg) {
 
 }  // namespace
 
-std::error_code run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& body) {
-    if (stack_bytes > std::numeric_limits<SIZE_T>::max() / 2) return {ERROR_NOT_ENOUGH_MEMORY, std::system_category()};
+Status run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& body) {
+    if (stack_bytes > std::numeric_limits<SIZE_T>::max() / 2) return os_failure(ERROR_NOT_ENOUGH_MEMORY);
     // The size reserves the stack's address range; pages are committed as it grows.
     const UniqueHandle thread(::CreateThread(nullptr, stack_bytes, thread_entry, const_cast<std::function<void()>*>(&body),
                                              STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
-    if (!thread.open()) return {static_cast<int>(::GetLastError()), std::system_category()};
+    if (!thread.open()) return last_os_failure();
     ::WaitForSingleObject(thread.get(), INFINITE);
     return {};
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "common/result.hpp"
+#include "result/result.hpp"
 
 namespace hub::shell {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "common/result.hpp"
+#include "result/result.hpp"
 
 namespace hub::shell {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/result.hpp"
+#include "result/result.hpp"
 #include "context/glob_pattern.hpp"
 
 namespace hub::shell {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/fatal.hpp"
-#include "common/result.hpp"
+#include "result/result.hpp"
 
 namespace hub::shell {
 

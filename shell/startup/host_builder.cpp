@@ -14,7 +14,7 @@ constexpr std::string_view kAutomationFlag = "--automation";
 
 std::string random_token() {
     unsigned char bytes[16] = {};
-    if (platform::fill_random_bytes(bytes, sizeof bytes)) fatal("no random bytes for the bridge token");
+    if (!platform::fill_random_bytes(bytes, sizeof bytes)) fatal("no random bytes for the bridge token");
     static const char hex[] = "0123456789abcdef";
     std::string token;
     for (const unsigned char b : bytes) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/result.hpp"
+#include "result/result.hpp"
 
 namespace hub::shell::webview {
 

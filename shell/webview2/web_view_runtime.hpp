@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "common/result.hpp"
+#include "result/result.hpp"
 #include "webview2/com_ptr.hpp"
 #include "webview2/owned_handles.hpp"
 #include "webview2/runtime_location.hpp"

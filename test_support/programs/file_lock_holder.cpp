@@ -9,8 +9,8 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) return 64;
-    auto taken = hub::platform::FileLock::take(hub::platform::lock_file_path(argv[1]), std::chrono::seconds(10));
-    if (!taken.lock) {
+    const auto taken = hub::platform::FileLock::take(hub::platform::lock_file_path(argv[1]), std::chrono::seconds(10));
+    if (!taken) {
         std::puts("not held");
         return 1;
     }

@@ -11,8 +11,8 @@
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "register") {
-        const auto error = hub::platform::register_url_scheme_handler({"mirecastle", "com.example.probe", "Probe"});
-        std::printf("%d\n", error.value());
+        const auto registered = hub::platform::register_url_scheme_handler({"mirecastle", "com.example.probe", "Probe"});
+        std::printf("%d\n", registered ? 0 : registered.error_code().value());
         return 0;
     }
     const char* record = std::getenv("PROBE_RECORD");

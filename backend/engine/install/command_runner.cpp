@@ -37,8 +37,8 @@ Result<std::string> run_capture(std::string_view command_line) {
 Result<std::string> run_capture_within(std::string_view command_line, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     auto started = platform::ChildProcess::start(command_line, platform::ChildOptions{});
-    if (!started.child) return fail("spawn: " + started.failure);
-    platform::ChildProcess& child = *started.child;
+    if (!started) return fail("spawn: " + started.error());
+    platform::ChildProcess& child = *started;
     if (!child.has_standard_output()) return fail("无 stdout");
 
     CaptureSink sink;

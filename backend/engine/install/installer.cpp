@@ -68,18 +68,18 @@ Result<std::int32_t> run_with_progress(std::string_view command_line,
     for (const auto& [name, value] : env) options.extra_environment.push_back({name, value});
 
     auto started = platform::ChildProcess::start(command_line, options);
-    if (!started.child) return fail("spawn 失败: " + started.failure);
-    platform::ChildProcess& child = *started.child;
+    if (!started) return fail("spawn 失败: " + started.error());
+    platform::ChildProcess& child = *started;
     if (!child.has_standard_output()) return fail("无 stdout");
 
     ProgressPump pump(emit);
     child.pump(pump);
 
-    const platform::ExitWait exit = child.wait();
-    if (exit.outcome != platform::ExitWait::Outcome::exited) return fail("wait 失败: " + exit.failure);
-    const std::string text = "exit code: " + std::to_string(exit.code);
-    emit(ProgressLine{exit.code == 0 ? ProgressLevel::ok : ProgressLevel::err, text});
-    return exit.code;
+    const auto exit_code = child.wait();
+    if (!exit_code) return fail("wait 失败: " + exit_code.error());
+    const std::string text = "exit code: " + std::to_string(*exit_code);
+    emit(ProgressLine{*exit_code == 0 ? ProgressLevel::ok : ProgressLevel::err, text});
+    return *exit_code;
 }
 
 Result<std::int32_t> install_tool(std::string_view id, const EnvMap& env,

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/result.hpp"
 #include "engine/env_map.hpp"
 #include "engine/install/progress_line.hpp"
+#include "result/result.hpp"
 
 namespace hub {
 

@@ -33,7 +33,7 @@ Status delete_install_log(std::string_view tool) {
     const auto file = install_log_file(tool);
     if (!file) return fail("未知工具");
     if (!path_exists(*file)) return {};
-    if (auto error = platform::remove_file(*file)) return fail("删日志失败: " + os_error_text(error));
+    if (auto removed = platform::remove_file(*file); !removed) return fail("删日志失败: " + removed.error());
     return {};
 }
 

@@ -70,12 +70,12 @@ fs::path configs_path() {
 }
 
 LoadedConfigs load_configs(const fs::path& file) {
-    std::string bytes;
-    if (auto error = platform::read_whole_file(file, bytes)) {
-        const bool missing = error == std::errc::no_such_file_or_directory;
+    const auto bytes = platform::read_whole_file(file);
+    if (!bytes) {
+        const bool missing = bytes.error_code() == std::errc::no_such_file_or_directory;
         return {missing ? ConfigsFileState::missing : ConfigsFileState::unreadable, {}};
     }
-    auto configs = read_saved_configs(bytes);
+    auto configs = read_saved_configs(*bytes);
     if (!configs) return {ConfigsFileState::unreadable, {}};
     return {ConfigsFileState::readable, std::move(*configs)};
 }
@@ -89,8 +89,8 @@ Status save_configs(const fs::path& file, const std::vector<SavedConfig>& config
     if (previous == ConfigsFileState::unreadable) {
         if (auto kept = keep_unreadable_file(file); !kept) return kept;
     }
-    if (auto error = platform::replace_file_contents(file, *bytes, platform::FileAccess::owner_only)) {
-        return fail("写: " + os_error_text(error));
+    if (auto written = platform::replace_file_contents(file, *bytes, platform::FileAccess::owner_only); !written) {
+        return fail("写: " + written.error());
     }
     return {};
 }

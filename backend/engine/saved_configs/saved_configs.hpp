@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/json_text.hpp"
-#include "common/result.hpp"
 #include "engine/env_map.hpp"
+#include "result/result.hpp"
 
 namespace hub {
 

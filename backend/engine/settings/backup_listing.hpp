@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/json_text.hpp"
-#include "common/result.hpp"
+#include "result/result.hpp"
 
 namespace hub {
 

@@ -38,9 +38,9 @@ Result<fs::path> take_backup(const fs::path& path, std::uint64_t seconds) {
     for (unsigned attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         fs::path candidate = first_choice;
         if (attempt > 0) candidate += "." + std::to_string(attempt);
-        const auto error = platform::copy_to_new_file(path, candidate);
-        if (!error) return candidate;
-        if (error != std::errc::file_exists) return fail(os_error_text(error));
+        const auto copied = platform::copy_to_new_file(path, candidate);
+        if (copied) return candidate;
+        if (copied.error_code() != std::errc::file_exists) return fail(copied.error());
     }
     return fail(os_error_text(std::make_error_code(std::errc::file_exists)));
 }
@@ -78,11 +78,10 @@ Status restore_backup(std::string_view target, std::string_view bak_path) {
     if (!path_exists(backup)) return fail("备份文件不存在");
     // A restore bound to fail takes no backup: the backups of its retries would count
     // against the good ones at the next prune.
-    {
-        std::string readable;
-        if (auto error = platform::read_whole_file(backup, readable)) return fail("恢复失败: " + os_error_text(error));
+    if (auto readable = platform::read_whole_file(backup); !readable) return fail("恢复失败: " + readable.error());
+    if (auto replaceable = platform::check_replaceable(path); !replaceable) {
+        return fail("恢复失败: " + replaceable.error());
     }
-    if (auto error = platform::check_replaceable(path)) return fail("恢复失败: " + os_error_text(error));
     // From the backup of the current file to its replacement, no other writer comes between.
     const auto lock = lock_for_update(path);
     if (!lock) return fail("锁定失败: " + lock.error());
@@ -91,8 +90,9 @@ Status restore_backup(std::string_view target, std::string_view bak_path) {
             return fail("备份当前失败: " + current.error());
         }
     }
-    if (auto error = platform::replace_file_with_copy(backup, path, platform::FileAccess::keep_existing)) {
-        return fail("恢复失败: " + os_error_text(error));
+    if (auto restored = platform::replace_file_with_copy(backup, path, platform::FileAccess::keep_existing);
+        !restored) {
+        return fail("恢复失败: " + restored.error());
     }
     return {};
 }

@@ -45,10 +45,10 @@ Status write_config(std::string_view target, const EnvMap& env, std::uint32_t ke
     for (const auto& [key, value] : env) env_member[key] = value;
     auto bytes = pretty_json_text(document);
     if (!bytes) return fail("序列化失败: " + bytes.error());
-    const auto write_failure = [&](const std::error_code& error) {
-        return fail("写 " + path_text(path) + ": " + os_error_text(error));
+    const auto write_failure = [&](const Status& written) {
+        return fail("写 " + path_text(path) + ": " + written.error());
     };
-    if (auto error = platform::check_replaceable(path)) return write_failure(error);
+    if (auto replaceable = platform::check_replaceable(path); !replaceable) return write_failure(replaceable);
 
     if (existed) {
         if (auto backup = take_backup(path, current_unix_seconds()); !backup) {
@@ -56,8 +56,8 @@ Status write_config(std::string_view target, const EnvMap& env, std::uint32_t ke
         }
         prune_backups(path, keep_recent);
     }
-    if (auto error = platform::replace_file_contents(path, *bytes, platform::FileAccess::keep_existing)) {
-        return write_failure(error);
+    if (auto written = platform::replace_file_contents(path, *bytes, platform::FileAccess::keep_existing); !written) {
+        return write_failure(written);
     }
     return {};
 }

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "common/json_text.hpp"
-#include "common/result.hpp"
 #include "engine/env_map.hpp"
+#include "result/result.hpp"
 
 namespace hub {
 

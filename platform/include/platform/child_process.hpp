@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os_error.hpp"
+
 namespace hub::platform {
 
 enum class ChildInput { null_device, inherited };
@@ -36,9 +38,9 @@ struct ChildOptions {
     ChildInput input = ChildInput::inherited;
 };
 
-// Whether an entry can be laid over the environment: a name that is not empty and holds
-// neither "=" nor NUL, and a value without NUL.
-bool valid_environment_entry(const EnvironmentEntry& entry);
+// Whether every entry can be laid over the environment: each with a name that is not empty
+// and holds neither "=" nor NUL, and a value without NUL.
+bool valid_environment(const std::vector<EnvironmentEntry>& entries);
 
 // What the reader wants after each piece of output.
 enum class ReadOn { go_on, stop };
@@ -65,22 +67,11 @@ enum class PumpEnd {
     deadline_passed,  // the deadline came first; the pipes that were open still are
 };
 
-struct ExitWait {
-    enum class Outcome { exited, deadline_passed, failed };
-    Outcome outcome = Outcome::failed;
-    // The exit status read as a signed 32-bit integer. A POSIX child ended by signal N
-    // gives -N, which no normal exit (0 to 255) can give.
-    std::int32_t code = 0;
-    std::string failure;  // the system's description when the wait failed
-};
-
 class ChildProcess {
 public:
-    struct Started;
-
     // Starts `command_line` through the interpreter. Every other handle of this process
-    // stays out of the child.
-    static Started start(std::string_view command_line, const ChildOptions& options);
+    // stays out of the child. Fails with the system's error when the child cannot start.
+    static Result<ChildProcess> start(std::string_view command_line, const ChildOptions& options);
 
     ChildProcess(ChildProcess&&) noexcept;
     ChildProcess& operator=(ChildProcess&&) noexcept;
@@ -98,19 +89,16 @@ public:
     PumpEnd pump(OutputSink& sink, std::optional<Deadline> deadline = std::nullopt);
 
     // Waits for the child to end, reading and discarding whatever its still open pipes
-    // carry meanwhile. Waiting twice is a failure.
-    ExitWait wait(std::optional<Deadline> deadline = std::nullopt);
+    // carry meanwhile, and gives its exit status read as a signed 32-bit integer: a POSIX
+    // child ended by signal N gives -N, which no normal exit (0 to 255) can give. Fails with
+    // timed_out() when the deadline passes first (the child may be waited for again), with
+    // the system's error otherwise; waiting twice is a failure.
+    Result<std::int32_t> wait(std::optional<Deadline> deadline = std::nullopt);
 
 private:
     struct State;
     explicit ChildProcess(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
-};
-
-// Exactly one of the two is set.
-struct ChildProcess::Started {
-    std::optional<ChildProcess> child;
-    std::string failure;  // the system's description of why the child could not start
 };
 
 // `word` as one word of a command line for the interpreter, whatever blanks or characters

@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <system_error>
+
+#include "platform/os_error.hpp"
 
 namespace hub::platform {
 
@@ -29,11 +29,12 @@ std::filesystem::path lock_file_path(const std::filesystem::path& file);
 
 class FileLock {
 public:
-    struct Taken;
-
     // Takes the lock on `lock_file`, creating the file when it is missing, and waits at most
-    // `patience` while another holder has it.
-    static Taken take(const std::filesystem::path& lock_file, std::chrono::milliseconds patience);
+    // `patience` while another holder has it; held until the value is dropped. Fails with
+    // timed_out() when another holder kept the lock for the whole wait, with
+    // not_a_regular_file() when something else stands at the lock file's name, and with the
+    // system's error when the lock file could not be opened or locked.
+    static Result<FileLock> take(const std::filesystem::path& lock_file, std::chrono::milliseconds patience);
 
     FileLock(FileLock&&) noexcept = default;
     FileLock& operator=(FileLock&&) noexcept = default;
@@ -51,17 +52,12 @@ private:
     std::unique_ptr<State, DropState> state_;
 };
 
-struct FileLock::Taken {
-    std::optional<FileLock> lock;  // held until it is dropped; none when not taken
-    bool timed_out = false;        // another holder kept the lock for the whole wait
-    std::error_code error;         // why the lock file could not be opened or locked
-};
-
-// How one attempt to lock without waiting ended.
-enum class LockAttempt { locked, busy, failed };
+// How one attempt to lock without waiting ended, when it did not fail.
+enum class LockAttempt { locked, busy };
 
 // The wait shared by every system: repeats `attempt` while it is busy, at growing intervals,
-// until it locks, fails, or `patience` has passed (then it gives busy).
-LockAttempt retry_while_busy(const std::function<LockAttempt()>& attempt, std::chrono::milliseconds patience);
+// until it locks, fails (with the attempt's failure), or `patience` has passed (with
+// timed_out()).
+Status retry_while_busy(const std::function<Result<LockAttempt>()>& attempt, std::chrono::milliseconds patience);
 
 }  // namespace hub::platform

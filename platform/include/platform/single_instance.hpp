@@ -23,6 +23,11 @@
 
 namespace hub::platform {
 
+// How long a later launch looks for the running instance (it may not listen yet, or may be
+// ending), and how long it pauses between two looks.
+inline constexpr std::chrono::seconds kInstanceSearchWait{5};
+inline constexpr std::chrono::milliseconds kInstanceSearchPause{25};
+
 // How long a later launch waits for the running instance to take its hand-over.
 inline constexpr std::chrono::seconds kHandOverAnswerWait{10};
 

@@ -7,7 +7,8 @@
 // $XDG_CONFIG_HOME/mimeapps.list (see desktop_entry.hpp).
 
 #include <string>
-#include <system_error>
+
+#include "platform/os_error.hpp"
 
 namespace hub::platform {
 
@@ -20,6 +21,6 @@ struct UrlSchemeHandler {
 // Writes the registration for the running executable, overwriting what an earlier start
 // wrote and leaving everything else alone. The first failure stops the writes and is
 // returned; the program itself may drop it.
-std::error_code register_url_scheme_handler(const UrlSchemeHandler& handler);
+Status register_url_scheme_handler(const UrlSchemeHandler& handler);
 
 }  // namespace hub::platform

@@ -36,14 +36,14 @@ struct Finished {
 // Expects the start, both streams to end without error and the exit to be read.
 inline Finished run_to_end(const std::string& line, const platform::ChildOptions& options = {}) {
     auto started = platform::ChildProcess::start(line, options);
-    EXPECT_TRUE(started.child) << started.failure;
-    if (!started.child) return {};
+    EXPECT_TRUE(started) << started.error();
+    if (!started) return {};
     CollectingSink sink;
-    EXPECT_EQ(started.child->pump(sink), platform::PumpEnd::streams_ended);
+    EXPECT_EQ(started->pump(sink), platform::PumpEnd::streams_ended);
     EXPECT_TRUE(sink.ended[0] && sink.ended[1]);
-    const platform::ExitWait exit = started.child->wait();
-    EXPECT_EQ(exit.outcome, platform::ExitWait::Outcome::exited) << exit.failure;
-    return {sink.text[0], sink.text[1], exit.code};
+    const auto exit_code = started->wait();
+    EXPECT_TRUE(exit_code) << exit_code.error();
+    return {sink.text[0], sink.text[1], exit_code ? *exit_code : 0};
 }
 
 }  // namespace hub::test_support
