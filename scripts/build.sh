@@ -2,17 +2,7 @@
 # Builds the interface and every C++ target into build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-# Runs a step with its progress held back; its warnings (standard error) show, and on failure
-# so does everything it printed (ninja prints the compiler's errors on standard output).
-quietly() {
-  local out status=0
-  out=$(mktemp)
-  "$@" >"$out" || status=$?
-  ((status == 0)) || { cat "$out"; echo "build: failed: $*"; } >&2
-  rm -f "$out"
-  return "$status"
-}
+. scripts/lib.sh
 
 (cd ui && npm run --silent build)
 quietly cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUB_WERROR=ON

@@ -9,7 +9,7 @@
 #include "common/json_text.hpp"
 #include "contract/event_names.hpp"
 #include "engine/catalogue/catalogue.hpp"
-#include "support/scratch_directory.hpp"
+#include "test_support/scratch_directory.hpp"
 
 namespace hub {
 namespace {

@@ -8,8 +8,8 @@
 #include "common/json_text.hpp"
 #include "engine/pretty_json.hpp"
 #include "engine/saved_configs/saved_configs.hpp"
-#include "support/program_run.hpp"
-#include "support/scratch_directory.hpp"
+#include "support/hub_invoke_run.hpp"
+#include "test_support/scratch_directory.hpp"
 
 namespace hub {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/catalogue/catalogue.hpp"
-#include "support/program_run.hpp"
+#include "support/hub_invoke_run.hpp"
 
 namespace hub {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "text/utf8.hpp"
 #include "engine/catalogue/catalogue.hpp"
 #include "support/powershell_code.hpp"
-#include "support/scratch_directory.hpp"
+#include "test_support/scratch_directory.hpp"
+#include "text/utf8.hpp"
 
 namespace hub {
 namespace {

@@ -4,6 +4,7 @@
 #   scripts/windows/test.sh [third-party prefix]   (default: what build-deps.sh gives)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. scripts/lib.sh
 prefix="${1:-$(scripts/windows/build-deps.sh)}"
 
 export WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all
@@ -37,9 +38,9 @@ if [ ! -x "$embed_ui" ] || [ ! -x "$linux_invoke" ] || [ ! -f ui/dist/index.html
   echo "windows/test: build for Linux first (scripts/build.sh): the Windows build needs its interface and tools" >&2
   exit 1
 fi
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-toolchain.cmake \
+quietly cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-toolchain.cmake \
   -DHUB_WIN_DEPS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUB_WERROR=ON \
-  -DHUB_LINUX_INVOKE="$linux_invoke" -DHUB_LINUX_EMBED_UI="$embed_ui" >/dev/null
+  -DHUB_LINUX_INVOKE="$linux_invoke" -DHUB_LINUX_EMBED_UI="$embed_ui"
 # Test discovery runs the test programs under Wine while building.
 wait "$wine_job"
 cmake --build build-win

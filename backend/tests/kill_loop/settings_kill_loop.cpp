@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "common/json_text.hpp"
-#include "support/scratch_directory.hpp"
+#include "test_support/scratch_directory.hpp"
 
 extern char** environ;
 

@@ -1,5 +1,5 @@
 // hub-invoke run as a program, the same on every system.
-#include "support/program_run.hpp"
+#include "support/hub_invoke_run.hpp"
 
 namespace hub::test_support {
 
