@@ -232,7 +232,7 @@ package() {
   start_in_background "$work/program.out" "$windows_program_dir\\mirecastle-hub.exe"
   # Its set-up step registers the scheme once its window is up, its guard long before.
   program_is_up() { run reg query "$scheme_key\\shell\\open\\command" /ve 2>/dev/null | grep -q 'Mirecastle Hub\\mirecastle-hub.exe'; }
-  check "the installed program starts" wait_until 60 program_is_up
+  check "the installed program starts" wait_until 120 program_is_up
   mark_as_older
   installation_state >"$work/before-running"
   check "a silent install refuses with exit code $PROGRAM_RUNNING" \
@@ -242,10 +242,14 @@ package() {
   check "and changes nothing" same_state_as "$work/before-running"
 
   echo "== while another installer runs"
-  # Run with its window, it waits on its question to close the program.
+  # Run with its window, it waits on its question to close the program. The second one
+  # starts only once the first holds the setup name: started earlier, it would take the name
+  # for its own short run, and the first would be the one turned away.
   start_in_background "$work/first-installer.out" "$installer"
-  refused_as_second() { [ "$(exit_code run "$installer" /S)" -eq "$SETUP_RUNNING" ]; }
-  check "a second installer refuses with exit code $SETUP_RUNNING" wait_until 30 refused_as_second
+  first_holds_setup() { run "Z:$holder" --mutex 'Global\Mirecastle Hub setup' >/dev/null 2>&1; }
+  check "the first installer holds the setup name" wait_until 120 first_holds_setup
+  check "a second installer refuses with exit code $SETUP_RUNNING" \
+    test "$(exit_code run "$installer" /S)" -eq "$SETUP_RUNNING"
   check "an uninstall refuses with exit code $SETUP_RUNNING" test "$(exit_code uninstall_and_wait)" -eq "$SETUP_RUNNING"
   check "and changes nothing" same_state_as "$work/before-running"
   run taskkill /f /im "$(basename "$installer")" >/dev/null 2>&1 || true
@@ -253,7 +257,7 @@ package() {
 
   echo "== while another program has an installed file open"
   start_in_background "$work/holder.out" "Z:$holder" "$windows_program_dir\\uninstall.exe"
-  check "the file is held" wait_until 30 grep -q "^held" "$work/holder.out"
+  check "the file is held" wait_until 120 grep -q "^held" "$work/holder.out"
   check "an upgrade fails with exit code $FAILED" test "$(exit_code run "$installer" /S)" -eq "$FAILED"
   check "and leaves the previous version whole" same_state_as "$work/before-running"
   check "an uninstall fails with exit code $FAILED" test "$(exit_code uninstall_and_wait)" -eq "$FAILED"
@@ -266,7 +270,7 @@ package() {
   # Wine server up, which must not be started under that limit.
   : >"$work/server-keeper"
   start_in_background "$work/keeper.out" "Z:$holder" "Z:$work/server-keeper"
-  check "the Wine server is kept up" wait_until 30 grep -q "^held" "$work/keeper.out"
+  check "the Wine server is kept up" wait_until 120 grep -q "^held" "$work/keeper.out"
   check "an upgrade fails with exit code $FAILED" \
     test "$(trap '' XFSZ; ulimit -f 1024; exit_code run "$installer" /S)" -eq "$FAILED"
   check "and leaves the previous version whole" same_state_as "$work/before-running"
